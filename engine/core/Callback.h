@@ -1,0 +1,120 @@
+#pragma once
+// Callbacks with identity. Two callbacks are equal when they call the same
+// function on the same object: a callback bound to a member function carries
+// the object and the member; a callback made from a function pointer carries
+// the pointer; a callback made from any other function object gets a fresh
+// identity that its copies share. Registries that cancel "every call that
+// fires this callback" compare by this identity.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct CallbackIdentity {
+    const void* object = nullptr;
+    std::array<unsigned char, 16> function{};
+    const std::type_info* type = nullptr;
+    std::uint64_t serial = 0;  // non-zero for function objects without a natural identity
+
+    bool operator==(const CallbackIdentity& other) const {
+        return object == other.object && function == other.function && serial == other.serial &&
+               (type == other.type || (type && other.type && *type == *other.type));
+    }
+};
+
+namespace detail {
+std::uint64_t NextCallbackSerial();
+}
+
+template <class Signature>
+class Callback;
+
+template <class R, class... Args>
+class Callback<R(Args...)> {
+public:
+    Callback() = default;
+    Callback(std::nullptr_t) {}
+
+    // A member function bound to an object.
+    template <class C, class M>
+    Callback(C* object, M C::*member)
+        : fn_([object, member](Args... args) -> R { return (object->*member)(std::forward<Args>(args)...); }) {
+        static_assert(sizeof(member) <= sizeof(id_.function), "member pointer too large");
+        id_.object = object;
+        std::memcpy(id_.function.data(), &member, sizeof(member));
+        id_.type = &typeid(M C::*);
+    }
+
+    // A plain function pointer.
+    Callback(R (*function)(Args...)) : fn_(function) {
+        std::memcpy(id_.function.data(), &function, sizeof(function));
+        id_.type = &typeid(function);
+    }
+
+    // Any other function object (a lambda): a fresh identity.
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...> &&
+                                               !std::is_same_v<std::decay_t<F>, Callback> &&
+                                               !std::is_pointer_v<std::decay_t<F>>>>
+    Callback(F function) : fn_(std::move(function)) {
+        id_.serial = detail::NextCallbackSerial();
+    }
+
+    explicit operator bool() const { return static_cast<bool>(fn_); }
+    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
+
+    bool operator==(const Callback& other) const {
+        if (!fn_ || !other.fn_) return !fn_ && !other.fn_;
+        return id_ == other.id_;
+    }
+    const CallbackIdentity& identity() const { return id_; }
+
+private:
+    std::function<R(Args...)> fn_;
+    CallbackIdentity id_;
+};
+
+// A multicast list of callbacks: an event hook (held statically by an Events
+// holder) or a per-instance callback list. Invoking it calls every callback
+// present at the moment of the call, in the order they were added.
+template <class... Args>
+class Event {
+public:
+    using Handler = Callback<void(Args...)>;
+
+    Event& operator+=(Handler handler) {
+        handlers_.push_back(std::move(handler));
+        return *this;
+    }
+    // Removes the last callback equal to handler, as a multicast delegate does.
+    Event& operator-=(const Handler& handler) {
+        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+            if (*it == handler) {
+                handlers_.erase(std::next(it).base());
+                break;
+            }
+        }
+        return *this;
+    }
+    bool empty() const { return handlers_.empty(); }
+    std::size_t size() const { return handlers_.size(); }
+    void Clear() { handlers_.clear(); }
+
+    void Invoke(Args... args) const {
+        const std::vector<Handler> snapshot = handlers_;
+        for (const Handler& handler : snapshot) handler(args...);
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+private:
+    std::vector<Handler> handlers_;
+};
+
+using Action = Callback<void()>;
+
+}  // namespace engine

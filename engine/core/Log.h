@@ -1,0 +1,30 @@
+#pragma once
+// The engine log: one message a line on standard error, plus one message
+// callback that the application controller registers to observe every line.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4, Debug = 5 };
+
+class Log {
+public:
+    using MessageCallback = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+
+    static void Info(const std::string& message);
+    static void Warning(const std::string& message);
+    static void Error(const std::string& message);
+    // Debug lines are written only when verbose output is on; the callback always sees them.
+    static void Debug(const std::string& message);
+    static void Write(LogType type, const std::string& message);
+
+    static void SetMessageCallback(MessageCallback callback);
+    static void SetVerbose(bool verbose);
+    // Redirects the written lines (tests capture them); null restores standard error.
+    using Sink = std::function<void(LogType type, const std::string& message)>;
+    static void SetSink(Sink sink);
+};
+
+}  // namespace engine
