@@ -2,7 +2,7 @@
 
 namespace engine {
 namespace {
-// Days from 0001-01-01 to year-month-day (civil calendar), after H. Hinnant's days_from_civil.
+// Days since 1970-01-01 of a civil (proleptic Gregorian) date, by 400-year eras.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
