@@ -7,15 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/LifeToken.h"
+#include "engine/reflect/Type.h"
+
 namespace engine {
 
-class Object;
-
-struct LifeToken {
-    Object* object = nullptr;
-};
-
-class Object {
+class Object : public reflect::Reflected {
 public:
     Object();
     virtual ~Object();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/core/Object.h"
+#include "engine/core/LifeToken.h"
 
 namespace engine {
 
@@ -21,6 +21,8 @@ public:
     Ref(const Ref<U>& other) : token_(other.token()) {}
 
     T* get() const { return token_ && token_->object ? static_cast<T*>(token_->object) : nullptr; }
+    // The object whatever its type, for code that only compares or checks liveness.
+    Object* object() const { return token_ ? token_->object : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -40,7 +42,7 @@ public:
     // Reads a Ref<Base> as a Ref<Derived> when the object is one (dynamic check).
     template <class U>
     Ref<U> as() const {
-        return Ref<U>(dynamic_cast<U*>(static_cast<Object*>(get())));
+        return Ref<U>(dynamic_cast<U*>(object()));
     }
 
 private:

@@ -1,0 +1,30 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/World.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+
+void Component::set_enabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (gameObject_ && gameObject_->inWorld_) World::Get().OnEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().routines().Start(*this, std::move(routine)); }
+
+void Component::StopRoutine(const RoutineHandle& handle) { World::Get().routines().Stop(handle); }
+
+void Component::StopAllRoutines() { World::Get().routines().StopAll(*this); }
+
+PARCEL_REGISTER_TYPE(Component)
+
+}  // namespace engine

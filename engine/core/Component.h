@@ -1,0 +1,96 @@
+#pragma once
+// A behaviour attached to a scene object. The world calls its lifecycle
+// moments in a fixed order (see World.h); a component overrides the ones it
+// needs. Components are owned by their object.
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+struct Collision;
+struct Collision2D;
+class Collider;
+
+class Component : public Object {
+    PARCEL_TYPE(Component, ::engine::reflect::Reflected)
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    // Only behaviours can be switched off; a disabled component gets no
+    // per-frame, physics or GUI moments.
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a routine owned by this component: its first step runs now.
+    // The routine stops when this component is destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    friend class World;
+    friend class GameObject;
+
+    // Lifecycle moments.
+    virtual void OnCreate() {}        // when its object is first active (during a copy of an active template)
+    virtual void OnEnable() {}        // each time it becomes enabled and active in the hierarchy
+    virtual void OnDisable() {}
+    virtual void OnStart() {}         // once, before its first per-frame step
+    virtual void OnUpdate() {}        // each frame
+    virtual void OnFixedUpdate() {}   // each physics step (0.02 s)
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnGui() {}           // each GUI pass
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;    // OnCreate has run
+    bool started_ = false;    // OnStart has run
+    bool enableSent_ = false; // OnEnable delivered and not yet matched by OnDisable
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+
+}  // namespace engine
+
+namespace engine::reflect {
+template <class T>
+Object* PickReferenced(GameObject* object) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return object;
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        return object->GetComponent<T>();
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace engine::reflect

@@ -1,0 +1,50 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject() : GameObject("GameObject") {}
+
+GameObject::GameObject(std::string name) {
+    name_ = std::move(name);
+    auto transform = std::make_unique<Transform>();
+    transform_ = transform.get();
+    transform->gameObject_ = this;
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Components die before the object; their handles read absent from here on.
+    while (!components_.empty()) components_.pop_back();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    if (inWorld_) World::Get().OnActiveChanged(*this, wasActive);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (inWorld_) World::Get().OnComponentAdded(*raw);
+    return raw;
+}
+
+void GameObject::ForEachInSubtree(const std::function<void(GameObject&)>& visit) {
+    visit(*this);
+    for (int i = 0; i < transform_->childCount(); ++i) transform_->GetChild(i)->gameObject().ForEachInSubtree(visit);
+}
+
+PARCEL_REGISTER_TYPE(GameObject)
+
+}  // namespace engine

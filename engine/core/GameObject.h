@@ -1,0 +1,89 @@
+#pragma once
+// A scene object: a name, a tag, an active flag, a transform and components.
+// Scene objects are owned by the world (or, for templates, by the asset
+// store); code holds them through Refs.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+
+class GameObject final : public Object {
+    PARCEL_TYPE(GameObject, ::engine::reflect::Reflected)
+public:
+    GameObject();
+    explicit GameObject(std::string name);
+    ~GameObject() override;
+
+    Transform& transform() const { return *transform_; }
+
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Templates are kept by the asset store: never updated, never found.
+    bool isTemplate() const { return isTemplate_; }
+    // Handle of the scene the object belongs to (see SceneManager).
+    int sceneHandle() const { return sceneHandle_; }
+
+    template <class T>
+    T* AddComponent() {
+        auto component = std::make_unique<T>();
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth-first, this object first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    Component* Attach(std::unique_ptr<Component> component);
+    void ForEachInSubtree(const std::function<void(GameObject&)>& visit);
+
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool isTemplate_ = false;
+    bool inWorld_ = false;
+    int sceneHandle_ = -1;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
+
+#include "engine/core/Transform.h"

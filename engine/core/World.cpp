@@ -1,0 +1,459 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<World>& Instance() {
+    static std::unique_ptr<World> world;
+    return world;
+}
+
+void PreOrder(const GameObject& root, std::vector<const GameObject*>& out) {
+    out.push_back(&root);
+    for (int i = 0; i < root.transform().childCount(); ++i) PreOrder(root.transform().GetChild(i)->gameObject(), out);
+}
+
+class CopyMap final : public reflect::CopyContext {
+public:
+    std::unordered_map<const Object*, Object*> map;
+    Object* Remap(Object* original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
+};
+}  // namespace
+
+World::World() : routines_(std::make_unique<RoutineScheduler>()) {
+    objects_.reserve(1024);
+    components_.reserve(4096);
+}
+
+World::~World() {
+    routines_->Clear();
+    // Children first, so no object outlives the parent pointer it holds.
+    while (!objects_.empty()) objects_.pop_back();
+}
+
+World& World::Get() {
+    auto& world = Instance();
+    if (!world) world.reset(new World());
+    return *world;
+}
+
+void World::Reset() {
+    Instance().reset();
+    Time::Reset();
+}
+
+GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(name);
+    GameObject* raw = object.get();
+    Register(std::move(object), parent);
+    if (raw->activeInHierarchy()) Activate(*raw);
+    return raw;
+}
+
+std::unique_ptr<GameObject> World::CreateDetached(const std::string& name) {
+    auto object = std::make_unique<GameObject>(name);
+    object->isTemplate_ = true;
+    return object;
+}
+
+void World::MarkTemplate(GameObject& root) {
+    root.ForEachInSubtree([](GameObject& o) { o.isTemplate_ = true; });
+}
+
+void World::Register(std::unique_ptr<GameObject> object, Transform* parent) {
+    GameObject& go = *object;
+    go.inWorld_ = true;
+    go.isTemplate_ = false;
+    go.sceneHandle_ = parent ? parent->gameObject().sceneHandle_ : activeScene_;
+    if (parent) {
+        go.transform_->parent_ = parent;
+        parent->children_.push_back(go.transform_);
+    }
+    for (auto& c : go.components_) components_.push_back(c.get());
+    objects_.push_back(std::move(object));
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    std::vector<const GameObject*> sources;
+    PreOrder(original, sources);
+
+    CopyMap map;
+    std::vector<std::unique_ptr<GameObject>> copies;
+    copies.reserve(sources.size());
+    std::vector<std::pair<const Component*, Component*>> componentPairs;
+    for (const GameObject* source : sources) {
+        auto copy = std::make_unique<GameObject>(source->name());
+        copy->tag_ = source->tag_;
+        copy->activeSelf_ = source->activeSelf_;
+        map.map[source] = copy.get();
+        map.map[source->transform_] = copy->transform_;
+        componentPairs.emplace_back(source->transform_, copy->transform_);
+        for (std::size_t i = 1; i < source->components_.size(); ++i) {
+            const Component& sc = *source->components_[i];
+            std::unique_ptr<reflect::Reflected> made = sc.GetType().Create();
+            auto* component = dynamic_cast<Component*>(made.get());
+            if (!component) {
+                Log::Error("[World] Cannot copy a component of type " + sc.GetType().name());
+                continue;
+            }
+            made.release();
+            component->gameObject_ = copy.get();
+            component->enabled_ = sc.enabled_;
+            copy->components_.emplace_back(component);
+            map.map[&sc] = component;
+            componentPairs.emplace_back(&sc, component);
+        }
+        copies.push_back(std::move(copy));
+    }
+    // Rebuild the hierarchy inside the copy.
+    for (std::size_t i = 1; i < sources.size(); ++i) {
+        auto* parentCopy = static_cast<GameObject*>(map.map.at(&sources[i]->transform_->parent_->gameObject()));
+        copies[i]->transform_->parent_ = parentCopy->transform_;
+        parentCopy->transform_->children_.push_back(copies[i]->transform_);
+    }
+    for (auto& [source, copy] : componentPairs) reflect::CopyFields(*copy, *source, map);
+
+    GameObject* root = copies.front().get();
+    if (!parent) {
+        // At the scene root the copy keeps the original's world placement.
+        root->transform_->localPosition_ = original.transform_->position();
+        root->transform_->localRotation_ = original.transform_->rotation();
+        root->transform_->localScale_ = original.transform_->lossyScale();
+    }
+    Register(std::move(copies.front()), parent);
+    for (std::size_t i = 1; i < copies.size(); ++i) {
+        GameObject& go = *copies[i];
+        go.inWorld_ = true;
+        go.sceneHandle_ = root->sceneHandle_;
+        for (auto& c : go.components_) components_.push_back(c.get());
+        objects_.push_back(std::move(copies[i]));
+    }
+    if (root->activeInHierarchy()) Activate(*root);
+    return root;
+}
+
+void World::Activate(GameObject& object) {
+    if (!object.inWorld_ || !object.activeInHierarchy()) return;
+    // Lifecycle code may add components or deactivate objects: re-check as we go.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (!object.activeInHierarchy()) return;
+        if (!c->created_) {
+            c->created_ = true;
+            c->OnCreate();
+        }
+        if (c->enabled_ && !c->enableSent_ && object.activeInHierarchy() && !c->destroyRequested_) {
+            c->enableSent_ = true;
+            c->OnEnable();
+        }
+    }
+    std::vector<Ref<GameObject>> children;
+    for (Transform* child : object.transform_->children_) children.emplace_back(&child->gameObject());
+    for (auto& child : children)
+        if (child && child->transform_->parent_ == object.transform_) Activate(*child);
+}
+
+void World::Deactivate(GameObject& object) {
+    for (auto& c : object.components_) {
+        if (c->enableSent_) {
+            c->enableSent_ = false;
+            c->OnDisable();
+        }
+    }
+    std::vector<Ref<GameObject>> children;
+    for (Transform* child : object.transform_->children_) children.emplace_back(&child->gameObject());
+    for (auto& child : children)
+        if (child && child->activeSelf_) Deactivate(*child);
+}
+
+void World::OnActiveChanged(GameObject& object, bool wasActive) {
+    const bool isActive = object.activeInHierarchy();
+    if (wasActive == isActive) return;
+    if (isActive)
+        Activate(object);
+    else
+        Deactivate(object);
+}
+
+void World::OnParentChanged(GameObject& object, bool wasActive) {
+    if (!object.inWorld_) return;
+    if (Transform* parent = object.transform_->parent_) {
+        const int scene = parent->gameObject().sceneHandle_;
+        object.ForEachInSubtree([scene](GameObject& o) { o.sceneHandle_ = scene; });
+    }
+    OnActiveChanged(object, wasActive);
+}
+
+void World::OnComponentAdded(Component& component) {
+    components_.push_back(&component);
+    GameObject& object = component.gameObject();
+    if (!object.activeInHierarchy()) return;
+    component.created_ = true;
+    component.OnCreate();
+    if (component.enabled_ && !component.enableSent_ && object.activeInHierarchy()) {
+        component.enableSent_ = true;
+        component.OnEnable();
+    }
+}
+
+void World::OnEnabledChanged(Component& component) {
+    if (!component.created_ || !component.gameObject().activeInHierarchy()) return;
+    if (component.enabled_ && !component.enableSent_) {
+        component.enableSent_ = true;
+        component.OnEnable();
+    } else if (!component.enabled_ && component.enableSent_) {
+        component.enableSent_ = false;
+        component.OnDisable();
+    }
+}
+
+void World::Destroy(Object* object) {
+    if (!object) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (!go->inWorld_) {
+            Log::Error("[World] Destroying a template object is not allowed: " + go->name());
+            return;
+        }
+        go->ForEachInSubtree([](GameObject& o) {
+            o.destroyRequested_ = true;
+            for (auto& c : o.components_) c->destroyRequested_ = true;
+        });
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(component)) {
+            Log::Error("[World] A transform cannot be destroyed; destroy its object instead");
+            return;
+        }
+        component->destroyRequested_ = true;
+    } else {
+        return;  // assets live as long as their store
+    }
+    pendingDestroy_.emplace_back(object);
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->inWorld_) DestroyNow(*go);
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+        if (!dynamic_cast<Transform*>(component)) DestroyComponentNow(*component);
+    }
+}
+
+void World::SendDestroy(GameObject& object) {
+    for (auto& c : object.components_) {
+        routines_->StopAll(*c);
+        if (c->created_) c->OnDestroy();
+    }
+    for (Transform* child : std::vector<Transform*>(object.transform_->children_)) SendDestroy(child->gameObject());
+}
+
+void World::DestroyNow(GameObject& object) {
+    Ref<GameObject> alive(&object);
+    if (object.activeInHierarchy()) Deactivate(object);
+    if (!alive) return;
+    SendDestroy(object);
+    if (!alive) return;
+
+    std::vector<const GameObject*> doomedList;
+    PreOrder(object, doomedList);
+    std::unordered_set<const GameObject*> doomed(doomedList.begin(), doomedList.end());
+    for (const GameObject* o : doomedList)
+        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
+
+    if (Transform* parent = object.transform_->parent_) {
+        auto& siblings = parent->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), object.transform_), siblings.end());
+        object.transform_->parent_ = nullptr;
+    }
+    // Move the doomed objects out first: their destructors must not run while objects_ is being edited.
+    std::vector<std::unique_ptr<GameObject>> dying;
+    auto it = std::stable_partition(objects_.begin(), objects_.end(),
+                                    [&](const std::unique_ptr<GameObject>& o) { return !doomed.count(o.get()); });
+    for (auto d = it; d != objects_.end(); ++d) dying.push_back(std::move(*d));
+    objects_.erase(it, objects_.end());
+    // Deepest first.
+    std::sort(dying.begin(), dying.end(), [&](const auto& a, const auto& b) {
+        return std::find(doomedList.begin(), doomedList.end(), a.get()) >
+               std::find(doomedList.begin(), doomedList.end(), b.get());
+    });
+    for (auto& d : dying) d->inWorld_ = false;
+    dying.clear();
+}
+
+void World::DestroyComponentNow(Component& component) {
+    GameObject& object = component.gameObject();
+    if (component.enableSent_) {
+        component.enableSent_ = false;
+        component.OnDisable();
+    }
+    routines_->StopAll(component);
+    if (component.created_) component.OnDestroy();
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
+    auto& list = object.components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
+               list.end());
+}
+
+void World::RunDestruction() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(pendingDestroy_);
+        for (auto& ref : batch) {
+            Object* object = ref.get();
+            if (!object) continue;
+            if (auto* go = dynamic_cast<GameObject*>(object))
+                DestroyNow(*go);
+            else if (auto* component = dynamic_cast<Component*>(object))
+                DestroyComponentNow(*component);
+        }
+    }
+    while (!afterDestruction_.empty()) {
+        std::vector<std::function<void()>> work;
+        work.swap(afterDestruction_);
+        for (auto& w : work) w();
+    }
+    CompactComponents();
+}
+
+void World::CompactComponents() {
+    if (!componentsDirty_) return;
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsDirty_ = false;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    Transform* root = object.transform().root();
+    root->gameObject().ForEachInSubtree([](GameObject& o) { o.sceneHandle_ = kPersistentScene; });
+}
+
+void World::DestroySceneObjects(int sceneHandle) {
+    for (GameObject* root : RootObjects())
+        if (root->sceneHandle_ == sceneHandle) DestroyNow(*root);
+    CompactComponents();
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (!o->transform_->parent_) roots.push_back(o.get());
+    return roots;
+}
+
+int World::RootIndexOf(const GameObject& object) const {
+    int index = 0;
+    for (const auto& o : objects_) {
+        if (o->transform_->parent_) continue;
+        if (o.get() == &object) return index;
+        ++index;
+    }
+    return -1;
+}
+
+GameObject* World::Find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o->name() == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+template <class F>
+void World::ForEachComponent(F&& f) {
+    // Index loop: the list may grow while we walk it; removed entries are null.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->gameObject_->inWorld_) f(*c);
+    }
+}
+
+void World::RunFrame(float realDelta) {
+    Time::BeginFrame(realDelta);
+
+    fixedAccumulator_ += Time::deltaTime();
+    while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f) {
+        fixedAccumulator_ -= Time::kFixedDeltaTime;
+        Time::BeginFixedStep();
+        ForEachComponent([](Component& c) {
+            if (c.started_ && c.isActiveAndEnabled()) c.OnFixedUpdate();
+        });
+        if (hooks_.physicsStep) hooks_.physicsStep(Time::kFixedDeltaTime);
+        Time::EndFixedStep();
+    }
+
+    if (hooks_.input) hooks_.input();
+
+    ForEachComponent([](Component& c) {
+        if (!c.started_ && c.created_ && c.isActiveAndEnabled()) {
+            c.started_ = true;
+            c.OnStart();
+        }
+    });
+    ForEachComponent([](Component& c) {
+        if (c.started_ && c.isActiveAndEnabled()) c.OnUpdate();
+    });
+
+    routines_->ResumeUpdate();
+    if (hooks_.tweens) hooks_.tweens(Time::deltaTime(), Time::unscaledDeltaTime());
+    RunDestruction();
+
+    if (hooks_.render) hooks_.render();
+    if (hooks_.beginGui) hooks_.beginGui();
+    ForEachComponent([](Component& c) {
+        if (c.started_ && c.isActiveAndEnabled()) c.OnGui();
+    });
+    if (hooks_.endGui) hooks_.endGui();
+
+    routines_->ResumeEndOfFrame();
+    CompactComponents();
+}
+
+void World::SendApplicationPause(bool paused) {
+    ForEachComponent([paused](Component& c) {
+        if (c.created_ && c.gameObject().activeInHierarchy()) c.OnApplicationPause(paused);
+    });
+}
+
+void World::SendApplicationFocus(bool focused) {
+    ForEachComponent([focused](Component& c) {
+        if (c.created_ && c.gameObject().activeInHierarchy()) c.OnApplicationFocus(focused);
+    });
+}
+
+void World::SendApplicationQuit() {
+    ForEachComponent([](Component& c) {
+        if (c.created_ && c.gameObject().activeInHierarchy()) c.OnApplicationQuit();
+    });
+}
+
+void World::DeliverCollision(GameObject& object, const Collision& collision) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
+    }
+}
+
+void World::DeliverTrigger(GameObject& object, Collider& other) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->isActiveAndEnabled()) c->OnTriggerEnter(other);
+    }
+}
+
+void World::DeliverCollision2D(GameObject& object, const Collision2D& collision) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->isActiveAndEnabled()) c->OnCollisionEnter2D(collision);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#pragma once
+// The world: every live scene object, the lifecycle of their components and
+// the frame loop's phases. One world per process; tests reset it.
+//
+// Frame order (World::RunFrame):
+//   1. physics steps as time requires: OnFixedUpdate, then the simulation
+//      step, then contacts and trigger entries
+//   2. input
+//   3. OnStart of components that have not started
+//   4. OnUpdate
+//   5. routines waiting for nothing, for seconds or for another routine
+//   6. tween update
+//   7. destruction of what was destroyed during the frame; scene loads
+//   8. render
+//   9. GUI pass (OnGui)
+//  10. routines waiting for the end of the frame
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class RoutineScheduler;
+
+// A backend that plugs into one phase of the frame loop (physics, input,
+// render, GUI drawing, tween update). Engine modules register themselves.
+class FramePhaseHooks {
+public:
+    std::function<void(float fixedDelta)> physicsStep;  // simulate and deliver contacts
+    std::function<void()> input;
+    std::function<void(float scaledDelta, float unscaledDelta)> tweens;
+    std::function<void()> render;
+    std::function<void()> beginGui;
+    std::function<void()> endGui;
+};
+
+class World {
+public:
+    static World& Get();
+    // Destroys everything and starts from nothing (tests, shutdown).
+    static void Reset();
+
+    ~World();
+
+    // Scene objects.
+    GameObject* CreateGameObject(const std::string& name = "GameObject", Transform* parent = nullptr);
+    // Copies an object and its subtree (a template or a live object). The copy
+    // lies at the scene root (or under parent, keeping its local values),
+    // references that pointed into the original point into the copy, and its
+    // components run OnCreate during the copy when it is active.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Destroys at the end of the frame; children go with their parent.
+    void Destroy(Object* object);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Live components of a type in loaded scenes, in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    // Root objects of loaded scenes, in order.
+    std::vector<GameObject*> RootObjects() const;
+    GameObject* Find(const std::string& name) const;  // an active object by name
+
+    // Objects made outside any scene: templates owned by the asset store.
+    std::unique_ptr<GameObject> CreateDetached(const std::string& name);
+    static void MarkTemplate(GameObject& root);
+
+    // Frame loop.
+    void RunFrame(float realDelta);
+    FramePhaseHooks& hooks() { return hooks_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Application moments, delivered to every live component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    // Scene bookkeeping (SceneManager uses these).
+    int activeSceneHandle() const { return activeScene_; }
+    void set_activeSceneHandle(int handle) { activeScene_ = handle; }
+    static constexpr int kPersistentScene = 0;
+    void DestroySceneObjects(int sceneHandle);
+    void QueueEndOfDestruction(std::function<void()> work) { afterDestruction_.push_back(std::move(work)); }
+
+    // Called by Transform and GameObject.
+    void OnParentChanged(GameObject& object, bool wasActiveInHierarchy);
+    void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+    void OnComponentAdded(Component& component);
+    void OnEnabledChanged(Component& component);
+    int RootIndexOf(const GameObject& object) const;
+
+    // Physics backends deliver contacts through these.
+    void DeliverCollision(GameObject& object, const Collision& collision);
+    void DeliverTrigger(GameObject& object, Collider& other);
+    void DeliverCollision2D(GameObject& object, const Collision2D& collision);
+
+    std::size_t objectCount() const { return objects_.size(); }
+
+private:
+    World();
+    void Register(std::unique_ptr<GameObject> object, Transform* parent);
+    void Activate(GameObject& root);   // OnCreate/OnEnable down a subtree that became active
+    void Deactivate(GameObject& root); // OnDisable down a subtree that became inactive
+    void RunDestruction();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void SendDestroy(GameObject& object);
+    template <class F>
+    void ForEachComponent(F&& f);  // over a snapshot of live, in-world components
+    void CompactComponents();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // roots and children, creation order
+    std::vector<Component*> components_;                // creation order; null once destroyed
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<std::function<void()>> afterDestruction_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    FramePhaseHooks hooks_;
+    float fixedAccumulator_ = 0.0f;
+    int activeScene_ = 1;
+    bool componentsDirty_ = false;
+};
+
+// Short forms used all over the game code.
+inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return World::Get().Instantiate(original, parent);
+}
+inline void Destroy(Object* object) { World::Get().Destroy(object); }
+inline void DestroyImmediate(Object* object) { World::Get().DestroyImmediate(object); }
+inline void DontDestroyOnLoad(GameObject& object) { World::Get().DontDestroyOnLoad(object); }
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return World::Get().FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Get().FindObjectOfType<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (!c || !c->gameObject_->inWorld_) continue;
+        if (!includeInactive && !c->gameObject_->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (!c || !c->gameObject_->inWorld_) continue;
+        if (!includeInactive && !c->gameObject_->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

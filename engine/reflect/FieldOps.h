@@ -1,0 +1,275 @@
+#pragma once
+// How each kind of field value is written, read and copied.
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Type.h"
+
+namespace engine::reflect {
+
+template <class T, class = void>
+struct FieldOps;
+
+template <class T>
+concept HasStaticType = requires { T::StaticType(); };
+
+// Numbers, booleans and text.
+template <class T>
+struct FieldOps<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T, std::string>>> {
+    static void Write(const T& value, OrderedJson& out) { out = value; }
+    static void Read(T& value, const Json& in, ReadContext&) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!in.is_boolean()) throw ReadError("expected true or false");
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            if (!in.is_number()) throw ReadError("expected a number");
+            if constexpr (std::is_integral_v<T>) {
+                if (!in.is_number_integer()) throw ReadError("expected a whole number");
+            }
+        } else {
+            if (!in.is_string()) throw ReadError("expected a text");
+        }
+        value = in.get<T>();
+    }
+    static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
+};
+
+// Enumerations are stored as their integers.
+template <class T>
+struct FieldOps<T, std::enable_if_t<std::is_enum_v<T>>> {
+    using Underlying = std::underlying_type_t<T>;
+    static void Write(const T& value, OrderedJson& out) { out = static_cast<Underlying>(value); }
+    static void Read(T& value, const Json& in, ReadContext&) {
+        if (!in.is_number_integer()) throw ReadError("expected an enumeration value (a whole number)");
+        value = static_cast<T>(in.get<Underlying>());
+    }
+    static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
+};
+
+// Fixed-size float vectors and colours, as JSON arrays.
+template <class T>
+struct FloatArrayOps {
+    static constexpr int kCount = sizeof(T) / sizeof(float);
+    static float* Data(T& v) { return reinterpret_cast<float*>(&v); }
+    static const float* Data(const T& v) { return reinterpret_cast<const float*>(&v); }
+    static void Write(const T& value, OrderedJson& out) {
+        out = OrderedJson::array();
+        for (int i = 0; i < kCount; ++i) out.push_back(Data(value)[i]);
+    }
+    static void Read(T& value, const Json& in, ReadContext&) {
+        // Colours may leave out alpha.
+        const bool isColor = std::is_same_v<T, Color>;
+        if (!in.is_array() || !(int(in.size()) == kCount || (isColor && int(in.size()) == kCount - 1)))
+            throw ReadError("expected an array of " + std::to_string(kCount) + " numbers");
+        for (int i = 0; i < int(in.size()); ++i) {
+            if (!in[i].is_number()) throw ReadError("expected an array of numbers");
+            Data(value)[i] = in[i].get<float>();
+        }
+    }
+    static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
+};
+template <> struct FieldOps<Vector2> : FloatArrayOps<Vector2> {};
+template <> struct FieldOps<Vector3> : FloatArrayOps<Vector3> {};
+template <> struct FieldOps<Vector4> : FloatArrayOps<Vector4> {};
+template <> struct FieldOps<Color> : FloatArrayOps<Color> {};
+
+template <>
+struct FieldOps<Color32> {
+    static void Write(const Color32& c, OrderedJson& out) { out = OrderedJson::array({c.r, c.g, c.b, c.a}); }
+    static void Read(Color32& c, const Json& in, ReadContext&) {
+        if (!in.is_array() || in.size() != 4) throw ReadError("expected an array of 4 bytes");
+        std::uint8_t* channels[] = {&c.r, &c.g, &c.b, &c.a};
+        for (int i = 0; i < 4; ++i) {
+            if (!in[i].is_number_integer() || in[i].get<int>() < 0 || in[i].get<int>() > 255)
+                throw ReadError("expected an array of 4 bytes");
+            *channels[i] = static_cast<std::uint8_t>(in[i].get<int>());
+        }
+    }
+    static void Copy(Color32& c, const Color32& source, const CopyContext&) { c = source; }
+};
+
+// Picks the wanted object out of a scene object for a reference of type T.
+template <class T>
+Object* PickReferenced(GameObject* object);
+
+// References: written as null (records never hold them), read through the
+// context, remapped into the copy.
+template <class T>
+struct FieldOps<Ref<T>> {
+    static void Write(const Ref<T>&, OrderedJson& out) { out = nullptr; }
+    static void Read(Ref<T>& value, const Json& in, ReadContext& context) {
+        if (in.is_null()) {
+            value = nullptr;
+            return;
+        }
+        Object* object = context.Resolve(
+            in, [](GameObject* go) { return PickReferenced<T>(go); },
+            [](Object* asset) -> Object* { return dynamic_cast<T*>(asset); });
+        value = Ref<T>(static_cast<T*>(object));
+    }
+    static void Copy(Ref<T>& value, const Ref<T>& source, const CopyContext& context) {
+        T* original = source.get();
+        value = original ? Ref<T>(static_cast<T*>(context.Remap(original))) : source;
+    }
+};
+
+// Lists.
+template <class T>
+struct FieldOps<std::vector<T>> {
+    static void Write(const std::vector<T>& list, OrderedJson& out) {
+        out = OrderedJson::array();
+        for (const T& item : list) {
+            OrderedJson element;
+            FieldOps<T>::Write(item, element);
+            out.push_back(std::move(element));
+        }
+    }
+    static void Read(std::vector<T>& list, const Json& in, ReadContext& context) {
+        if (!in.is_array()) throw ReadError("expected an array");
+        list.clear();
+        list.reserve(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            T item{};
+            try {
+                FieldOps<T>::Read(item, in[i], context);
+            } catch (const ReadError& e) {
+                throw ReadError("[" + std::to_string(i) + "]: " + e.what());
+            }
+            list.push_back(std::move(item));
+        }
+    }
+    static void Copy(std::vector<T>& list, const std::vector<T>& source, const CopyContext& context) {
+        list.resize(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) FieldOps<T>::Copy(list[i], source[i], context);
+    }
+};
+
+// Nested records held by value (plain structs with a field list).
+template <class T>
+struct FieldOps<T, std::enable_if_t<HasStaticType<T> && !std::is_base_of_v<Object, T>>> {
+    static void Write(const T& value, OrderedJson& out) { out = ToJson(value); }
+    static void Read(T& value, const Json& in, ReadContext& context) {
+        if (!in.is_object()) throw ReadError("expected an object");
+        FromJson(value, in, context);
+    }
+    static void Copy(T& value, const T& source, const CopyContext& context) { CopyFields(value, source, context); }
+};
+
+// Collects a class's fields from its Describe function.
+template <class C>
+class Fields {
+public:
+    template <class Owner, class V>
+    Fields& operator()(const char* name, V Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>, "field of another class");
+        FieldInfo info;
+        info.name = name;
+        info.write = [member](const void* object, OrderedJson& out) {
+            FieldOps<V>::Write(static_cast<const C*>(object)->*member, out);
+        };
+        info.read = [member](void* object, const Json& in, ReadContext& context) {
+            FieldOps<V>::Read(static_cast<C*>(object)->*member, in, context);
+        };
+        info.copy = [member](void* object, const void* source, const CopyContext& context) {
+            FieldOps<V>::Copy(static_cast<C*>(object)->*member, static_cast<const C*>(source)->*member, context);
+        };
+        fields_.push_back(std::move(info));
+        return *this;
+    }
+    // A field read and written through accessors (a property).
+    template <class V>
+    Fields& property(const char* name, V (C::*getter)() const, void (C::*setter)(V)) {
+        FieldInfo info;
+        info.name = name;
+        info.write = [getter](const void* object, OrderedJson& out) {
+            FieldOps<std::decay_t<V>>::Write((static_cast<const C*>(object)->*getter)(), out);
+        };
+        info.read = [setter](void* object, const Json& in, ReadContext& context) {
+            std::decay_t<V> value{};
+            FieldOps<std::decay_t<V>>::Read(value, in, context);
+            (static_cast<C*>(object)->*setter)(value);
+        };
+        info.copy = [getter, setter](void* object, const void* source, const CopyContext&) {
+            (static_cast<C*>(object)->*setter)((static_cast<const C*>(source)->*getter)());
+        };
+        fields_.push_back(std::move(info));
+        return *this;
+    }
+
+    std::vector<FieldInfo> Take() { return std::move(fields_); }
+
+private:
+    std::vector<FieldInfo> fields_;
+};
+
+namespace detail {
+template <class C>
+concept HasDescribe = requires(Fields<C>& f) { C::Describe(f); };
+
+template <class C>
+std::vector<FieldInfo> CollectFields() {
+    Fields<C> fields;
+    if constexpr (HasDescribe<C>) C::Describe(fields);
+    return fields.Take();
+}
+
+template <class C>
+std::function<std::unique_ptr<Reflected>()> FactoryFor() {
+    if constexpr (std::is_abstract_v<C> || !std::is_default_constructible_v<C>) {
+        return nullptr;
+    } else {
+        return [] { return std::unique_ptr<Reflected>(new C()); };
+    }
+}
+
+struct Registrar {
+    explicit Registrar(const TypeInfo& type) { TypeRegistry::Register(type); }
+};
+}  // namespace detail
+
+}  // namespace engine::reflect
+
+// Declares a reflected class's type. Base is the reflected base class, or
+// engine::reflect::Reflected for a root record type. The class's Describe
+// function (optional) lists its own fields; those of Base come first.
+#define PARCEL_TYPE(Class, Base)                                                                       \
+public:                                                                                                \
+    static const ::engine::reflect::TypeInfo& StaticType() {                                           \
+        static const ::engine::reflect::TypeInfo type = [] {                                           \
+            std::vector<::engine::reflect::FieldInfo> fields = ::engine::reflect::ParentFields<Base>(); \
+            for (auto& field : ::engine::reflect::detail::CollectFields<Class>()) fields.push_back(std::move(field)); \
+            return ::engine::reflect::TypeInfo(#Class, ::engine::reflect::ParentType<Base>(),          \
+                                               ::engine::reflect::detail::FactoryFor<Class>(),         \
+                                               std::move(fields));                                     \
+        }();                                                                                           \
+        return type;                                                                                   \
+    }                                                                                                  \
+    const ::engine::reflect::TypeInfo& GetType() const override { return StaticType(); }               \
+                                                                                                       \
+private:
+
+// Makes a type known by its name; put it in the class's source file.
+#define PARCEL_REGISTER_TYPE(Class) \
+    static const ::engine::reflect::detail::Registrar parcel_registrar_##Class{Class::StaticType()};
+
+namespace engine::reflect {
+template <class Base>
+std::vector<FieldInfo> ParentFields() {
+    if constexpr (HasStaticType<Base>) {
+        return Base::StaticType().fields();
+    } else {
+        return {};
+    }
+}
+template <class Base>
+const TypeInfo* ParentType() {
+    if constexpr (HasStaticType<Base>) {
+        return &Base::StaticType();
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace engine::reflect

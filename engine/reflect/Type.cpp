@@ -1,0 +1,90 @@
+#include "engine/reflect/Type.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace engine::reflect {
+namespace {
+std::map<std::string, const TypeInfo*>& Registry() {
+    static std::map<std::string, const TypeInfo*> registry;
+    return registry;
+}
+
+// Reading records never resolves references.
+class RecordContext final : public ReadContext {
+public:
+    Object* Resolve(const Json&, const std::function<Object*(GameObject*)>&,
+                    const std::function<Object*(Object*)>&) override {
+        return nullptr;
+    }
+    bool strict() const override { return false; }
+};
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(const std::string& name) const {
+    for (const FieldInfo& field : fields_)
+        if (field.name == name) return &field;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* type = this; type; type = type->base_)
+        if (type == &other) return true;
+    return false;
+}
+
+void TypeRegistry::Register(const TypeInfo& type) {
+    auto [it, inserted] = Registry().emplace(type.name(), &type);
+    if (!inserted && it->second != &type) {
+        std::fprintf(stderr, "two reflected types are named %s\n", type.name().c_str());
+        std::abort();
+    }
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+OrderedJson ToJson(const Reflected& object) {
+    OrderedJson out = OrderedJson::object();
+    for (const FieldInfo& field : object.GetType().fields()) {
+        OrderedJson value;
+        field.write(&object, value);
+        out[field.name] = std::move(value);
+    }
+    return out;
+}
+
+void FromJson(Reflected& object, const Json& json, ReadContext& context) {
+    if (!json.is_object()) throw ReadError("expected a JSON object");
+    const TypeInfo& type = object.GetType();
+    if (context.strict()) {
+        for (auto it = json.begin(); it != json.end(); ++it)
+            if (!type.FindField(it.key()))
+                throw ReadError("field '" + it.key() + "': " + type.name() + " has no such field");
+    }
+    for (const FieldInfo& field : type.fields()) {
+        auto it = json.find(field.name);
+        if (it == json.end()) continue;
+        try {
+            field.read(&object, *it, context);
+        } catch (const ReadError& e) {
+            throw ReadError("field '" + field.name + "': " + e.what());
+        } catch (const Json::exception& e) {
+            throw ReadError("field '" + field.name + "': " + e.what());
+        }
+    }
+}
+
+void FromJson(Reflected& object, const Json& json) {
+    RecordContext context;
+    FromJson(object, json, context);
+}
+
+void CopyFields(Reflected& destination, const Reflected& source, const CopyContext& context) {
+    for (const FieldInfo& field : source.GetType().fields()) field.copy(&destination, &source, context);
+}
+
+}  // namespace engine::reflect

@@ -1,0 +1,118 @@
+#pragma once
+// One declaration of a type's authored fields. A reflected class lists its
+// fields once, in declaration order (base class first); that list serves
+// scene and template files, copies of templates and JSON records alike.
+//
+//   class Mover : public engine::Component {
+//       PARCEL_TYPE(Mover, engine::Component)
+//   public:
+//       float speed = 1.0f;
+//       engine::Ref<engine::Transform> target;
+//       static void Describe(engine::reflect::Fields<Mover>& f) {
+//           f("speed", &Mover::speed)("target", &Mover::target);
+//       }
+//   };
+//   PARCEL_REGISTER_TYPE(Mover)   // in the .cpp: makes "Mover" known to scene files
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Object;
+class GameObject;
+}  // namespace engine
+
+namespace engine::reflect {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+class TypeInfo;
+
+// Anything with a field list.
+class Reflected {
+public:
+    virtual ~Reflected() = default;
+    virtual const TypeInfo& GetType() const = 0;
+};
+
+// A scene or template file, or a record, could not be read. The message
+// names the file, the object and the field where they are known.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What reading a field needs beyond the JSON value: the resolution of
+// references to objects, components, templates and data assets.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    // pick turns a scene object into the referenced object (the object itself,
+    // one of its components, ...) or null when it has none of the wanted kind.
+    virtual Object* Resolve(const Json& reference, const std::function<Object*(GameObject*)>& pick,
+                            const std::function<Object*(Object*)>& checkAsset) = 0;
+    // Whether unknown keys are errors (scene files) or ignored (records).
+    virtual bool strict() const = 0;
+};
+
+// What copying a field needs: the mapping from the template's objects to the
+// copy's, so that references inside the template point into the copy.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual Object* Remap(Object* original) const = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(const void* object, OrderedJson& out)> write;
+    std::function<void(void* object, const Json& in, ReadContext& context)> read;
+    std::function<void(void* object, const void* source, const CopyContext& context)> copy;
+};
+
+class TypeInfo {
+public:
+    TypeInfo(std::string name, const TypeInfo* base, std::function<std::unique_ptr<Reflected>()> factory,
+             std::vector<FieldInfo> fields)
+        : name_(std::move(name)), base_(base), factory_(std::move(factory)), fields_(std::move(fields)) {}
+
+    const std::string& name() const { return name_; }
+    const TypeInfo* base() const { return base_; }
+    // All fields, the base classes' first.
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const FieldInfo* FindField(const std::string& name) const;
+    bool IsA(const TypeInfo& other) const;
+    // Null for abstract types.
+    std::unique_ptr<Reflected> Create() const { return factory_ ? factory_() : nullptr; }
+    bool creatable() const { return static_cast<bool>(factory_); }
+
+private:
+    std::string name_;
+    const TypeInfo* base_;
+    std::function<std::unique_ptr<Reflected>()> factory_;
+    std::vector<FieldInfo> fields_;
+};
+
+// Types known by name (to scene files and to record-class settings).
+class TypeRegistry {
+public:
+    static void Register(const TypeInfo& type);
+    static const TypeInfo* Find(const std::string& name);
+};
+
+// Reads and writes a Reflected object's fields as JSON.
+OrderedJson ToJson(const Reflected& object);
+void FromJson(Reflected& object, const Json& json, ReadContext& context);
+// Lenient form for records: missing keys keep defaults, unknown keys are ignored.
+void FromJson(Reflected& object, const Json& json);
+void CopyFields(Reflected& destination, const Reflected& source, const CopyContext& context);
+
+}  // namespace engine::reflect
+
+#include "engine/reflect/FieldOps.h"

@@ -1,0 +1,46 @@
+#pragma once
+// Runs started routines from the frame loop and honours their waits.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+struct RoutineState {
+    Routine routine;
+    Ref<Component> owner;
+    Wait wait;
+    float resumeAt = 0.0f;          // scaled time, for Seconds waits
+    std::int64_t stepFrame = 0;     // frame of the last step
+    bool stepAtEndOfFrame = false;  // the last step ran in the end-of-frame phase
+    bool finished = false;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    // Runs the first step now; a routine that finishes in it is never queued.
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(const RoutineHandle& handle);
+    void StopAll(const Component& owner);
+
+    // Frame phases.
+    void ResumeUpdate();
+    void ResumeEndOfFrame();
+
+    std::size_t runningCount() const;
+    void Clear();
+
+private:
+    void Step(RoutineState& state, bool atEndOfFrame);
+    bool Ready(const RoutineState& state, bool endOfFramePhase) const;
+    void Compact();
+    std::vector<std::shared_ptr<RoutineState>> running_;
+    bool inEndOfFrame_ = false;
+};
+
+}  // namespace engine
