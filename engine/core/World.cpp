@@ -70,6 +70,21 @@ void World::MarkTemplate(GameObject& root) {
     root.ForEachInSubtree([](GameObject& o) { o.isTemplate_ = true; });
 }
 
+void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, int sceneHandle) {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& object : objects) {
+        GameObject& go = *object;
+        go.inWorld_ = true;
+        go.isTemplate_ = false;
+        go.sceneHandle_ = sceneHandle;
+        if (!go.transform_->parent_) roots.emplace_back(&go);
+        for (auto& c : go.components_) components_.push_back(c.get());
+        objects_.push_back(std::move(object));
+    }
+    for (auto& root : roots)
+        if (root) Activate(*root);
+}
+
 void World::Register(std::unique_ptr<GameObject> object, Transform* parent) {
     GameObject& go = *object;
     go.inWorld_ = true;
@@ -324,6 +339,7 @@ void World::RunDestruction() {
         work.swap(afterDestruction_);
         for (auto& w : work) w();
     }
+    if (hooks_.sceneLoads) hooks_.sceneLoads();
     CompactComponents();
 }
 

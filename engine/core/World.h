@@ -37,6 +37,7 @@ public:
     std::function<void()> render;
     std::function<void()> beginGui;
     std::function<void()> endGui;
+    std::function<void()> sceneLoads;  // after destruction: pending scene loads take effect
 };
 
 class World {
@@ -68,8 +69,13 @@ public:
     std::vector<GameObject*> RootObjects() const;
     GameObject* Find(const std::string& name) const;  // an active object by name
 
+    // Takes objects built outside the world (a scene read from its file, in
+    // file order) into the given scene, then runs OnCreate/OnEnable of each
+    // active root's subtree in order, once every object exists.
+    void Adopt(std::vector<std::unique_ptr<GameObject>> objects, int sceneHandle);
+
     // Objects made outside any scene: templates owned by the asset store.
-    std::unique_ptr<GameObject> CreateDetached(const std::string& name);
+    static std::unique_ptr<GameObject> CreateDetached(const std::string& name);
     static void MarkTemplate(GameObject& root);
 
     // Frame loop.

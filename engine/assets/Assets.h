@@ -1,0 +1,55 @@
+#pragma once
+// Authored content on disk, under one root directory:
+//   Scenes/NAME.json     a scene: {"objects": [OBJECT, ...]}
+//   Templates/NAME.json  one OBJECT, copied at run time
+//   Data/PATH.json       a data asset: {"type": "TypeName", "fields": {...}}
+//   Sounds/NAME.wav      audio clips
+// An OBJECT is {"name", "id"?, "tag"?, "active"?, "transform"?: {"position",
+// "rotation", "scale"}, "components"?: [{"type", "enabled"?, "fields"?}],
+// "children"?: [OBJECT, ...]}. A field that refers to something holds
+// {"ref": "Root/Child"} (an object of the same file by its path of names, or
+// "#id"), {"template": "NAME"} or {"asset": "PATH"}; the field's type decides
+// whether the object itself or one of its components is meant.
+//
+// A broken file raises reflect::ReadError naming the file, the object and
+// the field.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/DataAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Type.h"
+
+namespace engine {
+
+class Assets {
+public:
+    // The asset root: set by the application; by default $PARCEL_ASSETS, or
+    // the assets directory of the source tree.
+    static const std::string& Root();
+    static void SetRoot(const std::string& root);
+    static std::string PathOf(const std::string& relative);
+
+    // Loaded on first use and kept for the whole run.
+    static GameObject& Template(const std::string& name);
+    static DataAsset& Data(const std::string& path);
+    template <class T>
+    static T& DataAs(const std::string& path) {
+        auto* asset = dynamic_cast<T*>(&Data(path));
+        if (!asset) throw reflect::ReadError(PathOf("Data/" + path + ".json") + ": not a " + T::StaticType().name());
+        return *asset;
+    }
+
+    // Reads a scene file into detached objects (in file order, roots and
+    // their children); the world adopts them.
+    static std::vector<std::unique_ptr<GameObject>> ReadScene(const std::string& name);
+    static std::vector<std::unique_ptr<GameObject>> BuildScene(const std::string& fileLabel, const reflect::Json& json);
+    static reflect::Json ReadJsonFile(const std::string& path);
+
+    // Forgets every loaded template and data asset (tests).
+    static void Clear();
+};
+
+}  // namespace engine
