@@ -4,7 +4,7 @@
 
 namespace engine {
 namespace {
-Log::MessageCallback g_callback;
+Event<const std::string&, const std::string&, LogType> g_callbacks;
 Log::Sink g_sink;
 bool g_verbose = false;
 bool g_inCallback = false;
@@ -23,14 +23,15 @@ void Log::Write(LogType type, const std::string& message) {
         std::fflush(stderr);
     }
     // A callback that logs must not recurse into itself.
-    if (g_callback && !g_inCallback) {
+    if (!g_callbacks.empty() && !g_inCallback) {
         g_inCallback = true;
-        g_callback(message, std::string(), type);
+        g_callbacks.Invoke(message, std::string(), type);
         g_inCallback = false;
     }
 }
 
-void Log::SetMessageCallback(MessageCallback callback) { g_callback = std::move(callback); }
+void Log::AddMessageCallback(MessageCallback callback) { g_callbacks += std::move(callback); }
+void Log::RemoveMessageCallback(const MessageCallback& callback) { g_callbacks -= callback; }
 void Log::SetVerbose(bool verbose) { g_verbose = verbose; }
 void Log::SetSink(Sink sink) { g_sink = std::move(sink); }
 

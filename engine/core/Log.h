@@ -1,9 +1,11 @@
 #pragma once
-// The engine log: one message a line on standard error, plus one message
-// callback that the application controller registers to observe every line.
+// The engine log: one message a line on standard error, plus message
+// callbacks (the application controller registers one) that see every line.
 
 #include <functional>
 #include <string>
+
+#include "engine/core/Callback.h"
 
 namespace engine {
 
@@ -11,7 +13,7 @@ enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4,
 
 class Log {
 public:
-    using MessageCallback = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+    using MessageCallback = Callback<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
     static void Info(const std::string& message);
     static void Warning(const std::string& message);
@@ -20,7 +22,8 @@ public:
     static void Debug(const std::string& message);
     static void Write(LogType type, const std::string& message);
 
-    static void SetMessageCallback(MessageCallback callback);
+    static void AddMessageCallback(MessageCallback callback);
+    static void RemoveMessageCallback(const MessageCallback& callback);
     static void SetVerbose(bool verbose);
     // Redirects the written lines (tests capture them); null restores standard error.
     using Sink = std::function<void(LogType type, const std::string& message)>;

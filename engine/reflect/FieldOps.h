@@ -158,6 +158,36 @@ struct FieldOps<T, std::enable_if_t<HasStaticType<T> && !std::is_base_of_v<Objec
     static void Copy(T& value, const T& source, const CopyContext& context) { CopyFields(value, source, context); }
 };
 
+// A field naming a reflected class, such as the record class a store creates;
+// authored as the class's name and checked against Base when read.
+template <class Base>
+struct TypeRef {
+    const TypeInfo* type = nullptr;
+    TypeRef() = default;
+    explicit TypeRef(const TypeInfo& t) : type(&t) {}
+    explicit operator bool() const { return type != nullptr; }
+};
+
+template <class Base>
+struct FieldOps<TypeRef<Base>> {
+    static void Write(const TypeRef<Base>& value, OrderedJson& out) {
+        if (value.type) out = value.type->name(); else out = nullptr;
+    }
+    static void Read(TypeRef<Base>& value, const Json& in, ReadContext&) {
+        if (in.is_null()) {
+            value.type = nullptr;
+            return;
+        }
+        if (!in.is_string()) throw ReadError("expected the name of a class");
+        const TypeInfo* type = TypeRegistry::Find(in.get<std::string>());
+        if (!type) throw ReadError("no class named '" + in.get<std::string>() + "'");
+        if (!type->IsA(Base::StaticType()) || !type->creatable())
+            throw ReadError("'" + in.get<std::string>() + "' is not a " + Base::StaticType().name());
+        value.type = type;
+    }
+    static void Copy(TypeRef<Base>& value, const TypeRef<Base>& source, const CopyContext&) { value = source; }
+};
+
 // Collects a class's fields from its Describe function.
 template <class C>
 class Fields {

@@ -1,0 +1,104 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+bool ParseLong(const std::string& text, long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+bool ParseFloat(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: parcel [options]\n"
+           "Parcel Drive: a delivery truck drives itself; drag to aim, release to fire a parcel.\n"
+           "\n"
+           "Options:\n"
+           "  --headless          run without a window or sound device (null renderer, silent audio)\n"
+           "  --frames N          stop after N frames (N >= 1)\n"
+           "  --fixed-dt S        advance every frame by S seconds (0 < S <= 1) instead of real time\n"
+           "  --data-dir DIR      where the player store (playerprefs.db) lives\n"
+           "                      (default: $XDG_DATA_HOME/parcel-drive or ~/.local/share/parcel-drive)\n"
+           "  --scene NAME        the scene to start in (default: Main), from assets/Scenes/NAME.json\n"
+           "  --screenshot FILE   write the last frame as a PNG file\n"
+           "  --audio-out FILE    send the whole mix to a WAV file instead of a sound device\n"
+           "  --autoplay          let a bot play: it aims at receivers and fires\n"
+           "  --fullscreen        start full screen\n"
+           "  --verbose           also print debug log lines\n"
+           "  --help              show this text\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/parcel-drive";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/parcel-drive";
+    return "./parcel-drive-data";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--frames") {
+            long frames = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseLong(text, frames) || frames < 1) {
+                error = "--frames takes a whole number of at least 1, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.frames = frames;
+        } else if (arg == "--fixed-dt") {
+            float dt = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseFloat(text, dt) || dt <= 0.0f || dt > 1.0f) {
+                error = "--fixed-dt takes seconds above 0 and at most 1, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.fixedDt = dt;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return std::nullopt;
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) return std::nullopt;
+            if (options.scene.empty() || options.scene.find('/') != std::string::npos ||
+                options.scene.find("..") != std::string::npos) {
+                error = "--scene takes a scene name such as Main, not a path";
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return std::nullopt;
+        } else if (arg == "--audio-out") {
+            if (!value(options.audioOut)) return std::nullopt;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    return options;
+}

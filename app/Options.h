@@ -1,0 +1,25 @@
+#pragma once
+// Command-line options of the parcel executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    bool autoplay = false;
+    bool verbose = false;
+    bool help = false;
+    std::optional<long> frames;
+    std::optional<float> fixedDt;
+    std::string dataDir;  // empty: the default
+    std::string scene = "Main";
+    std::string screenshot;
+    std::string audioOut;
+};
+
+// Parses argv; on a bad flag or value returns nullopt and sets error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+std::string DefaultDataDir();

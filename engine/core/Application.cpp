@@ -1,0 +1,194 @@
+#include "engine/core/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+#include "engine/core/Log.h"
+
+#ifndef PARCEL_VERSION
+#define PARCEL_VERSION "0.0.0"
+#endif
+
+namespace engine {
+namespace {
+
+std::optional<SystemLanguage> g_languageOverride;
+std::optional<std::string> g_urlHandler;
+std::optional<std::string> g_dataPath;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+SystemLanguage ChineseFromSubtags(std::string_view rest) {
+    // The script decides over the region: "zh-Hans-HK" is simplified.
+    SystemLanguage byRegion = SystemLanguage::Chinese;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of("_-");
+        const std::string_view tag = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (EqualsNoCase(tag, "hans")) return SystemLanguage::ChineseSimplified;
+        if (EqualsNoCase(tag, "hant")) return SystemLanguage::ChineseTraditional;
+        if (byRegion != SystemLanguage::Chinese) continue;
+        if (EqualsNoCase(tag, "cn") || EqualsNoCase(tag, "sg")) byRegion = SystemLanguage::ChineseSimplified;
+        if (EqualsNoCase(tag, "tw") || EqualsNoCase(tag, "hk") || EqualsNoCase(tag, "mo"))
+            byRegion = SystemLanguage::ChineseTraditional;
+    }
+    return byRegion;
+}
+
+}  // namespace
+
+namespace {
+std::string& VersionText() {
+    static std::string value = PARCEL_VERSION;
+    return value;
+}
+}  // namespace
+
+const std::string& Application::version() { return VersionText(); }
+
+void Application::SetVersionForTesting(std::optional<std::string> version) {
+    VersionText() = version ? *version : std::string(PARCEL_VERSION);
+}
+
+const std::string& Application::identifier() {
+    static const std::string value = "dev.parceldrive.game";
+    return value;
+}
+
+SystemLanguage Application::LanguageFromLocale(std::string_view locale) {
+    locale = Trim(locale);
+    // Drop the encoding and the modifier: "pt_BR.UTF-8", "de_DE@euro".
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const std::size_t split = locale.find_first_of("_-");
+    const std::string_view code = locale.substr(0, split);
+    const std::string_view rest = split == std::string_view::npos ? std::string_view() : locale.substr(split + 1);
+    if (code.size() < 2 || code.size() > 3 || !std::all_of(code.begin(), code.end(), IsAlpha))
+        return SystemLanguage::Unknown;
+
+    struct Entry {
+        const char* code;
+        SystemLanguage language;
+    };
+    static constexpr Entry kLanguages[] = {
+        {"en", SystemLanguage::English},    {"ko", SystemLanguage::Korean},  {"ja", SystemLanguage::Japanese},
+        {"fr", SystemLanguage::French},     {"de", SystemLanguage::German},  {"es", SystemLanguage::Spanish},
+        {"pt", SystemLanguage::Portuguese}, {"it", SystemLanguage::Italian}, {"ru", SystemLanguage::Russian},
+        {"ar", SystemLanguage::Arabic},     {"nl", SystemLanguage::Dutch},   {"pl", SystemLanguage::Polish},
+        {"tr", SystemLanguage::Turkish},    {"sv", SystemLanguage::Swedish},
+    };
+    if (EqualsNoCase(code, "zh")) return ChineseFromSubtags(rest);
+    for (const Entry& entry : kLanguages)
+        if (EqualsNoCase(code, entry.code)) return entry.language;
+    return SystemLanguage::Other;
+}
+
+std::string Application::LocaleFromEnvironment() {
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string_view items = list;
+        while (!items.empty()) {
+            const std::size_t end = items.find(':');
+            const std::string_view item = items.substr(0, end);
+            if (!item.empty()) return std::string(item);
+            items = end == std::string_view::npos ? std::string_view() : items.substr(end + 1);
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return std::string();
+}
+
+SystemLanguage Application::systemLanguage() {
+    if (g_languageOverride) return *g_languageOverride;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        SystemLanguage found = SystemLanguage::Unknown;
+        for (const SDL_Locale* locale = locales; locale->language; ++locale) {
+            std::string text = locale->language;
+            if (locale->country) text.append("_").append(locale->country);
+            found = LanguageFromLocale(text);
+            if (found != SystemLanguage::Unknown) break;
+        }
+        SDL_free(locales);
+        if (found != SystemLanguage::Unknown) return found;
+    }
+    return LanguageFromLocale(LocaleFromEnvironment());
+}
+
+void Application::SetSystemLanguageOverrideForTesting(std::optional<SystemLanguage> language) {
+    g_languageOverride = language;
+}
+
+void Application::OpenURL(const std::string& url) {
+    if (url.empty()) return;
+#if defined(__unix__) || defined(__APPLE__)
+#if defined(__APPLE__)
+    static constexpr const char* kDefaultHandler = "open";
+#else
+    static constexpr const char* kDefaultHandler = "xdg-open";
+#endif
+    // Handlers started before are collected once they have finished, so
+    // that none lingers as a zombie; we never wait for one.
+    static std::vector<pid_t> started;
+    std::erase_if(started, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+
+    const std::string program = g_urlHandler.value_or(kDefaultHandler);
+    // No shell: the URL reaches the handler as one argument, whatever it holds.
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        Log::Error("[Application] Could not open URL " + url + ": cannot start " + program + " (" +
+                   std::strerror(error) + ")");
+        return;
+    }
+    started.push_back(pid);
+#else
+    Log::Error("[Application] Could not open URL " + url + ": not supported on this platform");
+#endif
+}
+
+void Application::SetURLHandlerForTesting(std::optional<std::string> program) { g_urlHandler = std::move(program); }
+
+const std::string& Application::persistentDataPath() {
+    if (!g_dataPath) {
+        std::string base;
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+            base = xdg;
+        } else if (const char* home = std::getenv("HOME"); home && *home) {
+            base = std::string(home) + "/.local/share";
+        }
+        g_dataPath = base.empty() ? identifier() : base + "/" + identifier();
+    }
+    return *g_dataPath;
+}
+
+void Application::set_persistentDataPath(std::string path) { g_dataPath = std::move(path); }
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// Facts about the running application and the few things it asks of the
+// operating system: its version and identifier, the platform it was built for,
+// the device's language, opening a URL, and where its data lives.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+
+enum class SystemLanguage {
+    English,
+    Korean,
+    Chinese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Japanese,
+    French,
+    German,
+    Spanish,
+    Portuguese,
+    Italian,
+    Russian,
+    Arabic,
+    Dutch,
+    Polish,
+    Turkish,
+    Swedish,
+    Other,
+    Unknown,
+};
+
+class Application {
+public:
+    Application() = delete;
+
+    // The build's version text.
+    static const std::string& version();
+    // Stands in another version text (tests of record migration); nullopt restores the build's.
+    static void SetVersionForTesting(std::optional<std::string> version);
+    static const std::string& identifier();
+    static constexpr RuntimePlatform platform() {
+#if defined(__ANDROID__)
+        return RuntimePlatform::Android;
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+        return RuntimePlatform::IPhonePlayer;
+#elif defined(__APPLE__)
+        return RuntimePlatform::OSXPlayer;
+#elif defined(_WIN32)
+        return RuntimePlatform::WindowsPlayer;
+#else
+        return RuntimePlatform::LinuxPlayer;
+#endif
+    }
+
+    // The device's preferred language: the first preferred locale the system
+    // reports, or else the locale environment (LANGUAGE, LC_ALL, LC_MESSAGES,
+    // LANG). Unknown when neither names one.
+    static SystemLanguage systemLanguage();
+    static void SetSystemLanguageOverrideForTesting(std::optional<SystemLanguage> language);
+
+    // Maps a locale text such as "pt_BR.UTF-8", "zh-Hant" or "de" to its
+    // language. "C", "POSIX" and texts that name no language give Unknown;
+    // a language outside the list gives Other.
+    static SystemLanguage LanguageFromLocale(std::string_view locale);
+    // The locale named by the environment: the first item of LANGUAGE, else
+    // the first non-empty of LC_ALL, LC_MESSAGES, LANG; "" when none is set.
+    static std::string LocaleFromEnvironment();
+
+    // Opens url in the desktop's handler without waiting for it. An empty url
+    // is ignored; a handler that cannot be started is logged as an error.
+    static void OpenURL(const std::string& url);
+    // The program OpenURL starts (default "xdg-open"); tests substitute one.
+    static void SetURLHandlerForTesting(std::optional<std::string> program);
+
+    // Where the application keeps its files. Defaults to the user's data
+    // directory ($XDG_DATA_HOME or ~/.local/share) plus the identifier.
+    static const std::string& persistentDataPath();
+    static void set_persistentDataPath(std::string path);
+};
+
+}  // namespace engine

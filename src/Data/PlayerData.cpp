@@ -1,0 +1,5 @@
+#include "Data/PlayerData.h"
+
+namespace Data {
+PARCEL_REGISTER_TYPE(PlayerData)
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Framework/GameText/GameLanguage.h"
+#include "Framework/GameText/GameTextSet.h"
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace Framework::Managers::PlayerData {
+class PlayerDataBase;
+}
+
+namespace Framework::Components::Game {
+
+// The application controller every game derives its own from: one instance
+// kept across scene loads, start-up settings, the launch moment, pause and
+// focus handling, the player-facing settings kept in the player record,
+// play-time bookkeeping and haptics.
+class GameControllerBase : public engine::Component {
+    PARCEL_TYPE(GameControllerBase, ::engine::Component)
+public:
+    enum class HapticType { Light = 0, Medium = 1, Heavy = 2, Success = 3, Failure = 4, Warning = 5 };
+
+    struct Events {
+        static inline engine::Event<> OnGameLaunched;
+        static inline engine::Event<> OnBackkeyPressed;
+        static inline engine::Event<> OnLanguageChanged;
+        static inline engine::Event<> OnGameFocusIn;
+        static inline engine::Event<> OnGameFocusOut;
+    };
+
+    engine::Ref<GameText::GameTextSet> quitText;
+    engine::Ref<GameText::GameTextSet> confirmText;
+    engine::Ref<GameText::GameTextSet> cancelText;
+    bool debugEnabled = false;
+    bool autoPause = false;
+    float timeScale = 1.0f;
+    float volume = 1.0f;
+
+    static void Describe(engine::reflect::Fields<GameControllerBase>& f);
+
+    static GameControllerBase* Instance() { return instance_.get(); }
+
+    bool isPaused() const { return _isPaused; }
+    void Pause();
+    void Resume();
+    void TriggerHaptic(HapticType hapticType);
+    void ResetStartTime();
+
+    float elapsedTimeSinceStart() const;
+    float elapsedTimeSinceLastPlay() const;
+    int elapsedDaySinceLastPlay() const;
+
+    GameText::GameLanguage language() const;
+    void set_language(GameText::GameLanguage language);
+    bool sound() const;
+    void set_sound(bool sound);
+    bool haptic() const;
+    void set_haptic(bool haptic);
+
+    void SavePlayerData();
+
+    // Whether the launch hook has been raised.
+    bool launched() const { return launched_; }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
+
+    virtual void Initialize() {}
+    virtual void OnBackKeyPressed();
+    virtual void HandleLog(const std::string& logString, const std::string& stackTrace, engine::LogType type);
+    virtual void DrawGamedataDebug() {}
+
+private:
+    Managers::PlayerData::PlayerDataBase& record() const;
+    void Launch();
+    // Hands the launch to a loader when the loading scene left one; none exists yet.
+    bool HandLaunchToLoader(const engine::Action& launch);
+    static std::string DateTextOfNow();
+
+    static inline engine::Ref<GameControllerBase> instance_;
+
+    // Debug console state (driven by the debug gestures).
+    bool debugConsoleVisible = false;
+    bool debugGameData = false;
+    int debugPhase = 0;
+    int debugClick = 0;
+    bool logToiOS = false;
+    std::unique_ptr<engine::Texture2D> debugTexture;
+
+    bool _isPaused = false;
+    std::string startedTime;
+    bool launched_ = false;
+};
+
+}  // namespace Framework::Components::Game

@@ -1,0 +1,35 @@
+#include "Framework/GameText/GameTextUtils.h"
+
+#include "Framework/Components/Game/GameControllerBase.h"
+
+namespace Framework::GameText {
+
+GameLanguage GameTextUtils::GetSystemLanguage() { return FromSystemLanguage(engine::Application::systemLanguage()); }
+
+GameLanguage GameTextUtils::FromSystemLanguage(engine::SystemLanguage language) {
+    using engine::SystemLanguage;
+    switch (language) {
+        case SystemLanguage::English: return GameLanguage::English;
+        case SystemLanguage::Korean: return GameLanguage::Korean;
+        case SystemLanguage::ChineseSimplified: return GameLanguage::ChineseSimplified;
+        case SystemLanguage::ChineseTraditional: return GameLanguage::ChineseTraditional;
+        case SystemLanguage::Japanese: return GameLanguage::Japanese;
+        case SystemLanguage::French: return GameLanguage::French;
+        case SystemLanguage::German: return GameLanguage::German;
+        case SystemLanguage::Spanish: return GameLanguage::Spanish;
+        case SystemLanguage::Portuguese: return GameLanguage::Portugues;
+        case SystemLanguage::Italian: return GameLanguage::Italian;
+        case SystemLanguage::Russian: return GameLanguage::Russian;
+        case SystemLanguage::Arabic: return GameLanguage::Arabic;
+        default: return GameLanguage::English;  // Chinese without a script, others, unknown
+    }
+}
+
+GameLanguage GameTextUtils::GetNextLanguage() {
+    auto* controller = Components::Game::GameControllerBase::Instance();
+    const int current = controller ? static_cast<int>(controller->language()) : 0;
+    if (current < 0 || current >= kGameLanguageCount - 1) return GameLanguage::English;
+    return static_cast<GameLanguage>(current + 1);
+}
+
+}  // namespace Framework::GameText

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Framework/GameText/GameLanguage.h"
+#include "engine/core/Application.h"
+
+namespace Framework::GameText {
+
+class GameTextUtils {
+public:
+    // The device's language; English for every language the game has no texts for.
+    static GameLanguage GetSystemLanguage();
+    static GameLanguage FromSystemLanguage(engine::SystemLanguage language);
+    // The language after the current one, wrapping from Arabic to English.
+    static GameLanguage GetNextLanguage();
+};
+
+}  // namespace Framework::GameText
