@@ -5,7 +5,9 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
@@ -50,6 +52,7 @@ World& World::Get() {
 void World::Reset() {
     Instance().reset();
     Time::Reset();
+    Input::Reset();
 }
 
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
@@ -406,7 +409,8 @@ void World::RunFrame(float realDelta) {
         Time::EndFixedStep();
     }
 
-    if (hooks_.input) hooks_.input();
+    if (hooks_.input) hooks_.input();  // the window pumps its events into Input
+    Input::BeginFrame();
 
     ForEachComponent([](Component& c) {
         if (!c.started_ && c.created_ && c.isActiveAndEnabled()) {

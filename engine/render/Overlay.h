@@ -1,0 +1,46 @@
+#pragma once
+// Screen-space drawing over the 3D view: textured, tinted quads in pixels
+// (origin at the bottom-left), drawn in the order they were queued, after
+// every camera has rendered. The UI toolkit queues its canvases here during
+// the render phase; the renderer drains the queue (a headless one discards it).
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+class Texture2D;
+class Material;
+
+struct OverlayQuad {
+    Rect rect;                            // pixels, origin bottom-left
+    const Texture2D* texture = nullptr;   // null: plain white
+    Rect uv{0, 0, 1, 1};
+    Color color = Color::white();
+    const Material* material = nullptr;   // optional: "brightness" etc. of the UI shader
+    Vector2 pivot{0.5f, 0.5f};            // rotation centre, relative to rect
+    float rotationDegrees = 0.0f;         // about the pivot, anticlockwise
+};
+
+class Overlay {
+public:
+    static void Draw(const OverlayQuad& quad) { queue_.push_back(quad); }
+    static const std::vector<OverlayQuad>& queued() { return queue_; }
+    static void Clear() { queue_.clear(); }
+
+    // Producers queue their quads when the renderer asks (UI canvases).
+    static void AddProducer(std::function<void()> producer) { producers_.push_back(std::move(producer)); }
+    // Runs every producer; the renderer calls this once per frame, then draws queued().
+    static void Produce() {
+        for (auto& p : producers_) p();
+    }
+
+private:
+    static inline std::vector<OverlayQuad> queue_;
+    static inline std::vector<std::function<void()>> producers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "../support/EngineFixture.h"
+#include "../support/LogCapture.h"
+#include "Data/PlayerData.h"
+#include "Framework/Managers/PlayerData/PlayerDataManager.h"
+
+using Data::PlayerData;
+using Framework::GameText::GameLanguage;
+using Framework::Managers::PlayerData::PlayerDataExample;
+using Framework::Managers::PlayerData::PlayerDataManager;
+
+namespace {
+const char* kNoneSaved = "[PlayerDataManager] Player Data Load Failed , There is none saved playerdata.";
+
+class PlayerDataManagerTest : public EngineFixture {
+protected:
+    void TearDown() override {
+        PlayerDataManager::Events::OnVersionMismatch.Clear();
+        EngineFixture::TearDown();
+    }
+    // A manager configured for the game's record, created as a scene would create it.
+    PlayerDataManager* CreateManager() {
+        engine::GameObject* go = engine::World::Get().CreateGameObject("PlayerDataManager");
+        go->SetActive(false);
+        auto* manager = go->AddComponent<PlayerDataManager>();
+        manager->playerDataType = engine::reflect::TypeRef<Framework::Managers::PlayerData::PlayerDataBase>(
+            PlayerData::StaticType());
+        go->SetActive(true);
+        return manager;
+    }
+    LogCapture log;
+};
+
+TEST_F(PlayerDataManagerTest, FirstRunUsesDefaultsAndWritesNothing) {
+    PlayerDataManager* manager = CreateManager();
+    EXPECT_EQ(PlayerDataManager::Instance(), manager);
+    EXPECT_EQ(log.Count(kNoneSaved), 1);
+    auto* data = manager->GetPlayerData<PlayerData>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->sound);
+    EXPECT_TRUE(data->haptic);
+    EXPECT_EQ(data->language, GameLanguage::English);
+    EXPECT_EQ(data->firstPlayedDate, "");
+    EXPECT_EQ(data->lastPlayedDate, "");
+    EXPECT_EQ(data->level, 1);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData"));
+}
+
+TEST_F(PlayerDataManagerTest, SaveWritesCompactJsonInDeclarationOrder) {
+    engine::Application::SetVersionForTesting("2.3");
+    PlayerDataManager* manager = CreateManager();
+    auto* data = manager->GetPlayerData<PlayerData>();
+    data->language = GameLanguage::Portugues;
+    data->level = 4;
+    data->firstPlayedDate = "12/22/2026 19:05:00";
+    log.Clear();
+    manager->SavePlayerData();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData"),
+              "{\"version\":\"2.3\",\"sound\":true,\"haptic\":true,\"language\":8,\"hasLanguageChanged\":false,"
+              "\"firstPlayedDate\":\"12/22/2026 19:05:00\",\"lastPlayedDate\":\"\",\"level\":4}");
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"[PlayerDataManager] Saving Player Data.",
+                                                     "[PlayerDataManager] Player Data Saved."}));
+}
+
+TEST_F(PlayerDataManagerTest, LoadsStoredRecordKeepingDefaultsForMissingKeys) {
+    engine::Application::SetVersionForTesting("1.0");
+    engine::PlayerPrefs::SetString(
+        "PlayerData", "{\"version\":\"1.0\",\"sound\":false,\"language\":11,\"unknownKey\":[1,2],\"coin\":5}");
+    PlayerDataManager* manager = CreateManager();
+    auto* data = manager->GetPlayerData<PlayerData>();
+    EXPECT_FALSE(data->sound);
+    EXPECT_TRUE(data->haptic);
+    EXPECT_EQ(data->language, GameLanguage::Arabic);
+    EXPECT_EQ(data->level, 1);  // written by a record class without it
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"[PlayerDataManager] Loading Player Data",
+                                                     "[PlayerDataManager] Player Data Loaded."}));
+    EXPECT_THROW(manager->GetPlayerData<PlayerDataExample>(), std::bad_cast);
+}
+
+TEST_F(PlayerDataManagerTest, VersionMismatchIsReportedOncePerVersionChange) {
+    std::vector<std::pair<std::string, std::string>> reports;
+    PlayerDataManager::Events::OnVersionMismatch +=
+        [&](const std::string& stored, const std::string& app) { reports.emplace_back(stored, app); };
+
+    engine::Application::SetVersionForTesting("1.0");
+    CreateManager()->SavePlayerData();
+    engine::World::Reset();
+
+    engine::Application::SetVersionForTesting("1.1");
+    PlayerDataManager* manager = CreateManager();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], std::make_pair(std::string("1.0"), std::string("1.1")));
+    EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Version Mismatch."), 1);
+    manager->SavePlayerData();
+    engine::World::Reset();
+
+    CreateManager();
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(PlayerDataManagerTest, EmptyStoredVersionCountsAsMismatch) {
+    int reports = 0;
+    PlayerDataManager::Events::OnVersionMismatch += [&](const std::string& stored, const std::string&) {
+        EXPECT_EQ(stored, "");
+        ++reports;
+    };
+    engine::PlayerPrefs::SetString("PlayerData", "{\"level\":2}");
+    CreateManager();
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(PlayerDataManagerTest, UnreadableTextKeepsDefaultRecordAndLogsOneError) {
+    struct Case {
+        const char* text;
+    };
+    for (const Case& c : {Case{"not json"}, Case{"null"}, Case{"[1,2]"}, Case{"{\"level\":\"five\"}"}}) {
+        SCOPED_TRACE(c.text);
+        engine::World::Reset();
+        log.Clear();
+        engine::PlayerPrefs::SetString("PlayerData", c.text);
+        PlayerDataManager* manager = CreateManager();
+        EXPECT_EQ(log.Errors(), 1);
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back().text.rfind("[PlayerDataManager] Player Data Load Failed ,", 0), 0u);
+        EXPECT_NE(log.lines.back().text, "[PlayerDataManager] Player Data Load Failed ,");  // carries the reason
+        EXPECT_EQ(manager->GetPlayerData<PlayerData>()->level, 1);
+        // The bad text stays until the next save writes over it.
+        EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData"), c.text);
+        manager->SavePlayerData();
+        EXPECT_NE(engine::PlayerPrefs::GetString("PlayerData"), c.text);
+    }
+}
+
+TEST_F(PlayerDataManagerTest, ResetWritesDefaultsWithCurrentVersionAtOnce) {
+    engine::Application::SetVersionForTesting("3.0");
+    engine::PlayerPrefs::SetString("PlayerData", "{\"version\":\"3.0\",\"level\":7,\"sound\":false}");
+    PlayerDataManager* manager = CreateManager();
+    ASSERT_EQ(manager->GetPlayerData<PlayerData>()->level, 7);
+    log.Clear();
+    manager->ResetPlayerData();
+    EXPECT_EQ(log.texts().front(), "[PlayerDataManager] Reset playerdata.");
+    EXPECT_EQ(manager->GetPlayerData<PlayerData>()->level, 1);
+    const auto stored = engine::reflect::Json::parse(engine::PlayerPrefs::GetString("PlayerData"));
+    EXPECT_EQ(stored["level"], 1);
+    EXPECT_EQ(stored["sound"], true);
+    EXPECT_EQ(stored["version"], "3.0");
+}
+
+}  // namespace
