@@ -37,10 +37,16 @@ World::World() : routines_(std::make_unique<RoutineScheduler>()) {
     components_.reserve(4096);
 }
 
-World::~World() {
+World::~World() { Shutdown(); }
+
+// Runs while the world is still the current one, so components and modules
+// torn down here may still reach it.
+void World::Shutdown() {
     routines_->Clear();
     // Children first, so no object outlives the parent pointer it holds.
     while (!objects_.empty()) objects_.pop_back();
+    components_.clear();
+    extensions_.clear();
 }
 
 World& World::Get() {
@@ -50,6 +56,7 @@ World& World::Get() {
 }
 
 void World::Reset() {
+    if (World* world = Instance().get()) world->Shutdown();
     Instance().reset();
     Time::Reset();
     Input::Reset();
@@ -427,6 +434,7 @@ void World::RunFrame(float realDelta) {
     RunDestruction();
 
     if (hooks_.render) hooks_.render();
+    if (hooks_.audio) hooks_.audio(Time::unscaledDeltaTime());
     if (hooks_.beginGui) hooks_.beginGui();
     ForEachComponent([](Component& c) {
         if (c.started_ && c.isActiveAndEnabled()) c.OnGui();

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -35,9 +37,17 @@ public:
     std::function<void()> input;
     std::function<void(float scaledDelta, float unscaledDelta)> tweens;
     std::function<void()> render;
+    std::function<void(float unscaledDelta)> audio;  // after render: the mix advances
     std::function<void()> beginGui;
     std::function<void()> endGui;
     std::function<void()> sceneLoads;  // after destruction: pending scene loads take effect
+};
+
+// State that an engine module keeps per world (the physics world, the audio
+// device, ...): made on first use, destroyed with the world after its objects.
+class WorldExtension {
+public:
+    virtual ~WorldExtension() = default;
 };
 
 class World {
@@ -109,8 +119,21 @@ public:
 
     std::size_t objectCount() const { return objects_.size(); }
 
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
+    template <class T>
+    T* FindExtension() const {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
 private:
     World();
+    void Shutdown();
     void Register(std::unique_ptr<GameObject> object, Transform* parent);
     void Activate(GameObject& root);   // OnCreate/OnEnable down a subtree that became active
     void Deactivate(GameObject& root); // OnDisable down a subtree that became inactive
@@ -127,6 +150,7 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::function<void()>> afterDestruction_;
     std::unique_ptr<RoutineScheduler> routines_;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldExtension>> extensions_;
     FramePhaseHooks hooks_;
     float fixedAccumulator_ = 0.0f;
     int activeScene_ = 1;
