@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {
@@ -60,6 +61,7 @@ void World::Reset() {
     Instance().reset();
     Time::Reset();
     Input::Reset();
+    tween::Tweens::Reset();
 }
 
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
@@ -430,6 +432,7 @@ void World::RunFrame(float realDelta) {
     });
 
     routines_->ResumeUpdate();
+    tween::Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
     if (hooks_.tweens) hooks_.tweens(Time::deltaTime(), Time::unscaledDeltaTime());
     RunDestruction();
 

@@ -30,12 +30,12 @@ namespace engine {
 class RoutineScheduler;
 
 // A backend that plugs into one phase of the frame loop (physics, input,
-// render, GUI drawing, tween update). Engine modules register themselves.
+// render, GUI drawing, audio). Engine modules register themselves.
 class FramePhaseHooks {
 public:
     std::function<void(float fixedDelta)> physicsStep;  // simulate and deliver contacts
     std::function<void()> input;
-    std::function<void(float scaledDelta, float unscaledDelta)> tweens;
+    std::function<void(float scaledDelta, float unscaledDelta)> tweens;  // after the tweening library's update
     std::function<void()> render;
     std::function<void(float unscaledDelta)> audio;  // after render: the mix advances
     std::function<void()> beginGui;

@@ -1,0 +1,163 @@
+#include "Framework/Components/Game/GameControllerBase.h"
+
+#include <cmath>
+
+#include "Framework/GameText/GameTextUtils.h"
+#include "Framework/Managers/PlayerData/PlayerDataManager.h"
+#include "Utils/DelayedCaller.h"
+#include "Utils/MathUtils.h"
+#include "Utils/StringUtils.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/DateText.h"
+#include "engine/platform/Haptics.h"
+#include "engine/tween/Tweens.h"
+
+namespace Framework::Components::Game {
+
+using Managers::PlayerData::PlayerDataBase;
+using Managers::PlayerData::PlayerDataManager;
+
+void GameControllerBase::Describe(engine::reflect::Fields<GameControllerBase>& f) {
+    f("quitText", &GameControllerBase::quitText)("confirmText", &GameControllerBase::confirmText)(
+        "cancelText", &GameControllerBase::cancelText)("debugEnabled", &GameControllerBase::debugEnabled)(
+        "autoPause", &GameControllerBase::autoPause)("timeScale", &GameControllerBase::timeScale)(
+        "volume", &GameControllerBase::volume);
+}
+
+PlayerDataBase& GameControllerBase::record() const { return *PlayerDataManager::Instance()->playerData(); }
+
+std::string GameControllerBase::DateTextOfNow() { return engine::DateText::Format(engine::Clock::Now()); }
+
+void GameControllerBase::OnCreate() {
+    if (!instance_) instance_ = this;
+    engine::Time::set_targetFrameRate(60);
+    engine::Log::AddMessageCallback(engine::Log::MessageCallback(this, &GameControllerBase::HandleLog));
+    engine::AudioListener::set_volume(volume);
+    engine::tween::Tweens::SetCapacity(1000, 1000);
+    engine::tween::Tweens::set_safeMode(false);
+
+    debugTexture = std::make_unique<engine::Texture2D>(1, 1);
+    debugTexture->SetPixel(0, 0, engine::Color32(0, 0, 0, 178));  // black at alpha 0.7
+    debugTexture->Apply();
+
+    if (engine::FindObjectsOfType<GameControllerBase>(true).size() < 2)
+        engine::DontDestroyOnLoad(gameObject());
+    else
+        engine::Destroy(&gameObject());
+}
+
+void GameControllerBase::OnDestroy() {
+    engine::Log::RemoveMessageCallback(engine::Log::MessageCallback(this, &GameControllerBase::HandleLog));
+}
+
+void GameControllerBase::OnStart() {
+    PlayerDataBase& data = record();
+    if (!data.hasLanguageChanged) set_language(GameText::GameTextUtils::GetSystemLanguage());
+    set_sound(data.sound);
+    if (data.firstPlayedDate.empty()) data.firstPlayedDate = DateTextOfNow();
+    startedTime = DateTextOfNow();
+    Initialize();
+
+    const engine::Action launch(this, &GameControllerBase::Launch);
+    if (!HandLaunchToLoader(launch)) DelayedCaller::DelayedCall(0.1f, launch, false, false, false);
+}
+
+bool GameControllerBase::HandLaunchToLoader(const engine::Action&) { return false; }
+
+void GameControllerBase::Launch() {
+    if (launched_) return;
+    launched_ = true;
+    if (!Events::OnGameLaunched.empty()) Events::OnGameLaunched.Invoke();
+}
+
+void GameControllerBase::OnUpdate() {
+    if (!_isPaused) engine::Time::set_timeScale(timeScale);
+}
+
+void GameControllerBase::Pause() {
+    _isPaused = true;
+    engine::Time::set_timeScale(0.0f);
+    engine::AudioListener::set_volume(0.0f);
+}
+
+void GameControllerBase::Resume() {
+    _isPaused = false;
+    engine::Time::set_timeScale(timeScale);
+    engine::AudioListener::set_volume(volume);
+}
+
+void GameControllerBase::OnApplicationFocus(bool focused) {
+    if (!autoPause) return;
+    if (focused) {
+        Resume();
+        if (!Events::OnGameFocusIn.empty()) Events::OnGameFocusIn.Invoke();
+    } else {
+        Pause();
+        if (!Events::OnGameFocusOut.empty()) Events::OnGameFocusOut.Invoke();
+    }
+}
+
+void GameControllerBase::OnApplicationQuit() {
+    if (!PlayerDataManager::Instance()) return;
+    record().lastPlayedDate = DateTextOfNow();
+    SavePlayerData();
+}
+
+void GameControllerBase::OnBackKeyPressed() {
+    if (!Events::OnBackkeyPressed.empty()) Events::OnBackkeyPressed.Invoke();
+}
+
+void GameControllerBase::HandleLog(const std::string&, const std::string&, engine::LogType) {}
+
+void GameControllerBase::TriggerHaptic(HapticType hapticType) {
+    if (!haptic()) return;
+    engine::IHapticService& service = engine::Haptics::Service();
+    switch (hapticType) {
+        case HapticType::Light:
+        case HapticType::Medium:
+        case HapticType::Heavy: service.ImpactLight(); break;
+        case HapticType::Success: service.NotificationSuccess(); break;
+        case HapticType::Failure: service.NotificationFailure(); break;
+        case HapticType::Warning: service.NotificationWarning(); break;
+    }
+}
+
+void GameControllerBase::ResetStartTime() { startedTime = DateTextOfNow(); }
+
+float GameControllerBase::elapsedTimeSinceStart() const {
+    return static_cast<float>(engine::Clock::Now().HoursSince(StringUtils::ToDateTime(startedTime)));
+}
+
+float GameControllerBase::elapsedTimeSinceLastPlay() const {
+    return static_cast<float>(engine::Clock::Now().HoursSince(StringUtils::ToDateTime(record().lastPlayedDate)));
+}
+
+int GameControllerBase::elapsedDaySinceLastPlay() const {
+    return MathUtils::ToInt(std::floor(elapsedTimeSinceLastPlay() / 24.0f));
+}
+
+GameText::GameLanguage GameControllerBase::language() const { return record().language; }
+
+void GameControllerBase::set_language(GameText::GameLanguage language) {
+    record().language = language;
+    if (!Events::OnLanguageChanged.empty()) Events::OnLanguageChanged.Invoke();
+}
+
+bool GameControllerBase::sound() const { return record().sound; }
+
+void GameControllerBase::set_sound(bool sound) {
+    record().sound = sound;
+    engine::AudioListener::set_pause(!sound);
+}
+
+bool GameControllerBase::haptic() const { return record().haptic; }
+void GameControllerBase::set_haptic(bool haptic) { record().haptic = haptic; }
+
+void GameControllerBase::SavePlayerData() { PlayerDataManager::Instance()->SavePlayerData(); }
+
+PARCEL_REGISTER_TYPE(GameControllerBase)
+
+}  // namespace Framework::Components::Game

@@ -1,0 +1,48 @@
+#pragma once
+// A fresh tweening library, world and clock per test, with the log captured.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tweens.h"
+
+namespace tween_test {
+
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        engine::tween::Tweens::Reset();
+        engine::Log::SetSink([this](engine::LogType type, const std::string& message) {
+            if (type == engine::LogType::Error) errors.push_back(message);
+            if (type == engine::LogType::Warning) warnings.push_back(message);
+        });
+    }
+    void TearDown() override {
+        engine::tween::Tweens::Reset();
+        engine::World::Reset();
+        engine::Log::SetSink(nullptr);
+    }
+
+    // Tween updates of dt seconds, scaled and unscaled alike.
+    static void Step(int updates = 1, float dt = 0.02f) {
+        for (int i = 0; i < updates; ++i) engine::tween::Tweens::Update(dt, dt);
+    }
+
+    // A linear tween of a plain float with no owner.
+    static engine::tween::Tween FloatTo(float& value, float end, float duration) {
+        return engine::tween::Tweens::To(
+                   nullptr, [&value] { return value; }, [&value](float v) { value = v; }, end, duration)
+            .SetEase(engine::tween::Ease::Linear);
+    }
+
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+
+}  // namespace tween_test
