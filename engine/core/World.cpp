@@ -43,6 +43,9 @@ World::~World() { Shutdown(); }
 // Runs while the world is still the current one, so components and modules
 // torn down here may still reach it.
 void World::Shutdown() {
+    // Components see their destruction moment, so they can leave what they subscribed to.
+    for (GameObject* root : RootObjects())
+        if (Ref<GameObject>(root)) DestroyNow(*root);
     routines_->Clear();
     // Children first, so no object outlives the parent pointer it holds.
     while (!objects_.empty()) objects_.pop_back();

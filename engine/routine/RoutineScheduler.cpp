@@ -35,6 +35,9 @@ void RoutineScheduler::Step(RoutineState& state, bool atEndOfFrame) {
         // A failing step ends only its own routine.
         Log::Error(std::string("[Routine] ") + e.what());
         more = false;
+    } catch (...) {
+        Log::Error("[Routine] A routine step failed with an unknown exception");
+        more = false;
     }
     if (!more || state.finished) {
         state.finished = true;
