@@ -32,7 +32,8 @@ public:
 protected:
     friend class World;
     std::string name_;
-    bool destroyRequested_ = false;
+    bool destroyRequested_ = false;  // itself or an ancestor object was destroyed
+    bool destroyDirect_ = false;     // Destroy was called on this very object
 
 private:
     std::uint64_t id_;

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -132,8 +133,10 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
             const Component& sc = *source->components_[i];
             std::unique_ptr<reflect::Reflected> made = sc.GetType().Create();
             auto* component = dynamic_cast<Component*>(made.get());
-            if (!component) {
-                Log::Error("[World] Cannot copy a component of type " + sc.GetType().name());
+            // A class without its own PARCEL_TYPE would be copied as its base: refuse instead.
+            if (!component || typeid(*component) != typeid(sc)) {
+                Log::Error("[World] Cannot copy a component of type " + sc.GetType().name() + " on " +
+                           source->name() + ": its class declares no reflected type of its own");
                 continue;
             }
             made.release();
@@ -215,8 +218,18 @@ void World::OnActiveChanged(GameObject& object, bool wasActive) {
         Deactivate(object);
 }
 
+// An object marked for destruction is so because it, or an object above it,
+// was destroyed: re-parenting moves it in or out of a doomed subtree.
+void World::MarkDestroyed(GameObject& object, bool inherited) {
+    object.destroyRequested_ = object.destroyDirect_ || inherited;
+    for (auto& c : object.components_) c->destroyRequested_ = c->destroyDirect_ || object.destroyRequested_;
+    for (Transform* child : object.transform_->children_) MarkDestroyed(child->gameObject(), object.destroyRequested_);
+}
+
 void World::OnParentChanged(GameObject& object, bool wasActive) {
     if (!object.inWorld_) return;
+    Transform* parent = object.transform_->parent_;
+    MarkDestroyed(object, parent && parent->gameObject().destroyRequested_);
     if (Transform* parent = object.transform_->parent_) {
         const int scene = parent->gameObject().sceneHandle_;
         object.ForEachInSubtree([scene](GameObject& o) { o.sceneHandle_ = scene; });
@@ -254,15 +267,14 @@ void World::Destroy(Object* object) {
             Log::Error("[World] Destroying a template object is not allowed: " + go->name());
             return;
         }
-        go->ForEachInSubtree([](GameObject& o) {
-            o.destroyRequested_ = true;
-            for (auto& c : o.components_) c->destroyRequested_ = true;
-        });
+        go->destroyDirect_ = true;
+        MarkDestroyed(*go, true);
     } else if (auto* component = dynamic_cast<Component*>(object)) {
         if (dynamic_cast<Transform*>(component)) {
             Log::Error("[World] A transform cannot be destroyed; destroy its object instead");
             return;
         }
+        component->destroyDirect_ = true;
         component->destroyRequested_ = true;
     } else {
         return;  // assets live as long as their store

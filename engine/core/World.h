@@ -138,6 +138,7 @@ private:
     void Activate(GameObject& root);   // OnCreate/OnEnable down a subtree that became active
     void Deactivate(GameObject& root); // OnDisable down a subtree that became inactive
     void RunDestruction();
+    void MarkDestroyed(GameObject& object, bool inherited);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void SendDestroy(GameObject& object);

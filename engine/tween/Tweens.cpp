@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <memory>
 #include <exception>
 #include <string>
 #include <vector>
@@ -23,8 +23,18 @@ constexpr std::uint32_t kSequenceBit = 0x80000000u;
 enum class SlotState : std::uint8_t { Free, Active, Dead };
 enum class ValueKind : std::uint8_t { Float, Vector, Transform, Delayed };
 
+// What a tween reaches only when it starts, ends a cycle or is set up; kept
+// apart so that the per-frame data of many tweens packs densely.
+struct TweenCallbacks {
+    std::function<float()> getFloat;
+    std::function<Vector3()> getVector;
+    std::function<void(Vector3)> setVector;
+    Action call;  // a delayed call's callback
+    Action onComplete;
+    Action onStepComplete;
+};
+
 struct TweenSlot {
-    std::uint32_t generation = 0;
     SlotState state = SlotState::Free;
     ValueKind kind = ValueKind::Float;
     Channel channel = Channel::Position;
@@ -33,25 +43,46 @@ struct TweenSlot {
     bool started = false;
     bool fresh = false;  // created outside an update: its first update counts no time
     bool ignoreTimeScale = false;
+    std::uint32_t generation = 0;
     int loops = 1;
     int completedLoops = 0;
     std::int32_t parent = -1;  // sequence slot driving this tween
-    std::int64_t createdFrame = 0;
     float duration = 0.0f;
     float elapsed = 0.0f;       // within the current cycle
-    float sequenceTime = -1.0f; // last local time rendered by the parent sequence this cycle
     Vector3 from{0.0f};
     Vector3 to{0.0f};
     Ref<Object> owner;
-    const Object* target = nullptr;
-    Transform* transform = nullptr;
-    std::function<float()> getFloat;
     std::function<void(float)> setFloat;
-    std::function<Vector3()> getVector;
-    std::function<void(Vector3)> setVector;
-    Action call;  // a delayed call's callback
-    Action onComplete;
-    Action onStepComplete;
+    Transform* transform = nullptr;
+    const Object* target = nullptr;
+    TweenCallbacks* cold = nullptr;  // this slot's entry in the parallel pool
+    std::int64_t createdFrame = 0;
+    float sequenceTime = -1.0f; // last local time rendered by the parent sequence this cycle
+};
+
+// Fixed-size blocks: elements never move when the pool grows, and index
+// lookup is a shift and a mask.
+template <class T>
+class ChunkedPool {
+public:
+    static constexpr std::size_t kShift = 8;
+    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
+
+    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    std::size_t size() const { return size_; }
+    void resize(std::size_t n) {
+        while (chunks_.size() * kChunk < n) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        size_ = std::max(size_, n);
+    }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
 };
 
 struct SequenceItem {
@@ -161,7 +192,7 @@ public:
         TweenSlot& s = tweens_[i];
         s.kind = ValueKind::Float;
         s.owner = std::move(owner);
-        s.getFloat = std::move(getter);
+        s.cold->getFloat = std::move(getter);
         s.setFloat = std::move(setter);
         s.to = Vector3(end, 0.0f, 0.0f);
         s.duration = std::max(duration, 0.0f);
@@ -173,8 +204,8 @@ public:
         TweenSlot& s = tweens_[i];
         s.kind = ValueKind::Vector;
         s.owner = std::move(owner);
-        s.getVector = std::move(getter);
-        s.setVector = std::move(setter);
+        s.cold->getVector = std::move(getter);
+        s.cold->setVector = std::move(setter);
         s.to = end;
         s.duration = std::max(duration, 0.0f);
         return Tween(i, s.generation);
@@ -195,7 +226,7 @@ public:
         const std::uint32_t i = AllocTween();
         TweenSlot& s = tweens_[i];
         s.kind = ValueKind::Delayed;
-        s.call = std::move(callback);
+        s.cold->call = std::move(callback);
         s.duration = std::max(delay, 0.0f);
         s.ignoreTimeScale = ignoreTimeScale;
         return Tween(i, s.generation);
@@ -277,9 +308,9 @@ public:
             TweenSlot& s = tweens_[i];
             if (!Write(i, FinalProgress(s.loopType, s.loops, s.completedLoops))) return;
         }
-        if (tweens_[i].kind == ValueKind::Delayed && !InvokeFor(i, gen, tweens_[i].call)) return;
+        if (tweens_[i].kind == ValueKind::Delayed && !InvokeFor(i, gen, tweens_[i].cold->call)) return;
         KillTween(i);
-        Invoke(tweens_[i].onComplete);
+        Invoke(tweens_[i].cold->onComplete);
     }
     void CompleteSequence(std::uint32_t si) {
         SequenceSlot& q = sequences_[si];
@@ -374,11 +405,11 @@ public:
             const bool backwards = s.loopType == LoopType::Yoyo && (s.completedLoops & 1);
             if (!Write(i, backwards ? 0.0f : 1.0f)) return;
             ++s.completedLoops;
-            if (s.kind == ValueKind::Delayed && !InvokeFor(i, gen, s.call)) return;
-            if (!InvokeFor(i, gen, s.onStepComplete)) return;
+            if (s.kind == ValueKind::Delayed && !InvokeFor(i, gen, s.cold->call)) return;
+            if (!InvokeFor(i, gen, s.cold->onStepComplete)) return;
             if (LastCycleDone(s.loops, s.completedLoops)) {
                 KillTween(i);
-                Invoke(s.onComplete);
+                Invoke(s.cold->onComplete);
                 return;
             }
             s.elapsed = std::max(s.elapsed - s.duration, 0.0f);
@@ -515,8 +546,8 @@ public:
         c.sequenceTime = local;
         if (!forward) return true;
         for (int k = before; k < done; ++k)
-            if (!InvokeForSequence(si, seqGen, c.onStepComplete) || !LiveChild(item)) return sequences_[si].generation == seqGen;
-        if (done >= cycles && before < cycles && !InvokeForSequence(si, seqGen, c.onComplete)) return false;
+            if (!InvokeForSequence(si, seqGen, c.cold->onStepComplete) || !LiveChild(item)) return sequences_[si].generation == seqGen;
+        if (done >= cycles && before < cycles && !InvokeForSequence(si, seqGen, c.cold->onComplete)) return false;
         return true;
     }
 
@@ -552,8 +583,8 @@ public:
         }
         try {
             switch (s.kind) {
-                case ValueKind::Float: s.from = Vector3(s.getFloat(), 0.0f, 0.0f); break;
-                case ValueKind::Vector: s.from = s.getVector(); break;
+                case ValueKind::Float: s.from = Vector3(s.cold->getFloat(), 0.0f, 0.0f); break;
+                case ValueKind::Vector: s.from = s.cold->getVector(); break;
                 case ValueKind::Transform:
                     s.from = ReadChannel(*s.transform, s.channel);
                     if (s.channel == Channel::Rotation || s.channel == Channel::LocalRotation) {
@@ -587,7 +618,7 @@ public:
                 s.setFloat(v);
             } else {
                 const Vector3 v = e == 0.0f ? s.from : (e == 1.0f ? s.to : s.from + (s.to - s.from) * e);
-                if (s.kind == ValueKind::Vector) s.setVector(v);
+                if (s.kind == ValueKind::Vector) s.cold->setVector(v);
                 else WriteChannel(*s.transform, s.channel, v);
             }
         } catch (const std::exception& ex) {
@@ -685,6 +716,8 @@ public:
         const std::size_t old = tweens_.size();
         if (size <= old) return;
         tweens_.resize(size);
+        tweenCallbacks_.resize(size);
+        for (std::size_t i = old; i < size; ++i) tweens_[i].cold = &tweenCallbacks_[i];
         freeTweens_.reserve(size);
         deadTweens_.reserve(size);
         // Lowest slots first.
@@ -724,7 +757,10 @@ public:
                       active_.end());
         for (std::uint32_t i : deadTweens_) {
             TweenSlot& s = tweens_[i];
+            TweenCallbacks* cold = s.cold;
             s = TweenSlot();
+            *cold = TweenCallbacks();
+            s.cold = cold;
             freeTweens_.push_back(i);
         }
         deadTweens_.clear();
@@ -745,6 +781,7 @@ public:
         updating_ = false;
         Compact();
         tweens_.clear();
+        tweenCallbacks_.clear();
         sequences_.clear();
         freeTweens_.clear();
         freeSequences_.clear();
@@ -756,8 +793,9 @@ public:
         EnsureCapacity(Tweens::kDefaultTweenCapacity, Tweens::kDefaultSequenceCapacity);
     }
 
-    std::deque<TweenSlot> tweens_;  // a deque: slots never move when the pool grows
-    std::deque<SequenceSlot> sequences_;
+    ChunkedPool<TweenSlot> tweens_;
+    ChunkedPool<TweenCallbacks> tweenCallbacks_;
+    ChunkedPool<SequenceSlot> sequences_;
     std::vector<std::uint32_t> freeTweens_;
     std::vector<std::uint32_t> freeSequences_;
     std::vector<std::uint32_t> deadTweens_;
@@ -801,12 +839,12 @@ Tween Tween::SetTarget(const Object* target) const {
 }
 
 Tween Tween::OnComplete(Action callback) const {
-    if (auto* s = TweenSystem::Get().Live(*this)) s->onComplete = std::move(callback);
+    if (auto* s = TweenSystem::Get().Live(*this)) s->cold->onComplete = std::move(callback);
     return *this;
 }
 
 Tween Tween::OnStepComplete(Action callback) const {
-    if (auto* s = TweenSystem::Get().Live(*this)) s->onStepComplete = std::move(callback);
+    if (auto* s = TweenSystem::Get().Live(*this)) s->cold->onStepComplete = std::move(callback);
     return *this;
 }
 

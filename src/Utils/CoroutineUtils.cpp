@@ -87,7 +87,7 @@ protected:
         return Yield(Wait::Seconds(interval));  // a fresh wait for every repetition
     }
     bool Repetition() {
-        if (successor) successor(index_);
+        if (successor) successor(index_ + 1);
         ++index_;
         return NextRepetition();
     }
@@ -264,7 +264,7 @@ private:
             case kNotStarted:
                 if (!predecessor) return Absent("Repeat", "the predecessor callback");
                 predecessor();
-                if (count == 99) {
+                if (count == 0) {
                     // No repetitions: the routine still lasts one frame.
                     step_ = kAfterOneFrame;
                     return Yield(Wait::NextFrame());

@@ -226,12 +226,15 @@ TEST_F(TweenTest, CompletingADelayedCallFiresItOnce) {
 }
 
 TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedIsKilled) {
-    struct Case { const char* name; bool safeMode; bool inSequence; std::size_t errorLines; };
+    enum class Kind { Float, InSequence, Shortcut };
+    struct Case { const char* name; bool safeMode; Kind kind; std::size_t errorLines; };
     const Case cases[] = {
-        {"safe mode, tween", true, false, 0},
-        {"safe mode, sequence", true, true, 0},
-        {"unsafe, tween", false, false, 1},
-        {"unsafe, sequence", false, true, 1},
+        {"safe mode, tween", true, Kind::Float, 0},
+        {"safe mode, sequence", true, Kind::InSequence, 0},
+        {"safe mode, transform shortcut", true, Kind::Shortcut, 0},
+        {"unsafe, tween", false, Kind::Float, 1},
+        {"unsafe, sequence", false, Kind::InSequence, 1},
+        {"unsafe, transform shortcut", false, Kind::Shortcut, 1},
     };
     for (const Case& c : cases) {
         engine::World::Reset();
@@ -241,10 +244,12 @@ TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedIsKilled) {
         engine::GameObject* go = engine::World::Get().CreateGameObject("x");
         float v = 0.0f, other = 0.0f;
         int sets = 0, completes = 0;
-        Tween t = Tweens::To(go, [&] { return v; }, [&](float x) { v = x; ++sets; }, 1.0f, 1.0f)
-                      .OnComplete([&] { ++completes; });
+        Tween t = c.kind == Kind::Shortcut
+                      ? engine::tween::LocalMoveY(go->transform(), 1.0f, 1.0f)
+                      : Tweens::To(go, [&] { return v; }, [&](float x) { v = x; ++sets; }, 1.0f, 1.0f);
+        t.OnComplete([&] { ++completes; });
         engine::tween::Sequence seq;
-        if (c.inSequence) seq = Tweens::Sequence().Append(FloatTo(other, 1.0f, 0.1f)).Append(t);
+        if (c.kind == Kind::InSequence) seq = Tweens::Sequence().Append(FloatTo(other, 1.0f, 0.1f)).Append(t);
         const Tween free = FloatTo(other, 1.0f, 10.0f);  // no owner: never considered destroyed
         Step(2);
         const int setsBefore = sets;

@@ -213,6 +213,24 @@ TEST_F(WorldLifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(world().FindObjectsOfType<Recorder>().size(), 1u);
 }
 
+// A child taken out from under a parent before the parent's destruction takes
+// effect is not destroyed with it, and must go on as an ordinary live object.
+TEST_F(WorldLifecycleTest, AChildRescuedBeforeItsParentIsDestroyedLivesOn) {
+    GameObject* parent = world().CreateGameObject("parent");
+    GameObject* child = world().CreateGameObject("child", &parent->transform());
+    Add(child, "c");
+    const Ref<GameObject> childRef(child);
+    engine::Destroy(parent);
+    child->transform().SetParent(nullptr);
+    Frames(1);
+    ASSERT_TRUE(childRef);
+    EXPECT_FALSE(child->destroyRequested());
+    g_trace.clear();
+    child->SetActive(false);
+    child->SetActive(true);
+    EXPECT_EQ(Trace(), "c:disable c:enable");
+}
+
 TEST_F(WorldLifecycleTest, DestroyImmediateIsAtOnce) {
     GameObject* parent = world().CreateGameObject("parent");
     GameObject* child = world().CreateGameObject("child", &parent->transform());

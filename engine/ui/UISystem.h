@@ -1,0 +1,67 @@
+#pragma once
+// The UI state a world keeps: its enabled canvases, and the walk over their
+// graphics in draw order that both drawing and pointer raycasts use, so the
+// element drawn on top is always the one that receives the pointer.
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui_detail {
+
+class UISystem final : public WorldExtension {
+public:
+    static UISystem& Get() { return World::Get().Extension<UISystem>(); }
+
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+
+    // Calls visit(graphic, alpha, raycastable) for every active, enabled
+    // graphic of every active root canvas, in draw order. alpha is the
+    // product of the canvas groups above the graphic (its own object's
+    // included); raycastable is false under a group that does not block
+    // raycasts.
+    template <class Visit>
+    void ForEachGraphic(Visit&& visit) {
+        SortRoots();
+        for (Canvas* canvas : sorted_) Walk(canvas->gameObject(), 1.0f, true, visit);
+    }
+
+    // Installs, once per process, the overlay producer that draws the
+    // current world's canvases.
+    static void EnsureOverlayProducer();
+
+private:
+    void SortRoots();
+
+    template <class Visit>
+    static void Walk(GameObject& object, float alpha, bool raycastable, Visit& visit) {
+        if (!object.activeSelf()) return;
+        const auto& components = object.components();
+        for (const auto& c : components) {
+            if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+                if (!group->enabled()) continue;
+                alpha *= group->alpha();
+                raycastable = raycastable && group->blocksRaycasts;
+            } else if (auto* nested = dynamic_cast<Canvas*>(c.get())) {
+                if (!nested->enabled()) return;
+            }
+        }
+        for (std::size_t i = 0; i < object.components().size(); ++i) {
+            auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
+            if (graphic && graphic->enabled()) visit(*graphic, alpha, raycastable);
+        }
+        Transform& t = object.transform();
+        for (int i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), alpha, raycastable, visit);
+    }
+
+    std::vector<Canvas*> canvases_;  // enabled and active, in enabling order
+    std::vector<Canvas*> sorted_;    // root canvases in draw order (reused each frame)
+};
+
+}  // namespace engine::ui_detail
