@@ -10,6 +10,7 @@
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/platform/DateText.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
 #include "engine/tween/Tweens.h"
 
@@ -225,6 +226,17 @@ TEST_F(GameControllerBaseTest, LanguageSetterRaisesAndNextLanguageWraps) {
     controller->set_language(GameLanguage::Russian);
     EXPECT_EQ(GameTextUtils::GetNextLanguage(), GameLanguage::Arabic);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData")) << "setters never save";
+}
+
+TEST_F(GameControllerBaseTest, BackKeyRaisesTheHookThroughTheOverridableHandler) {
+    int raised = 0;
+    GameControllerBase::Events::OnBackkeyPressed += [&] { ++raised; };
+    CreateController();
+    engine::Input::FeedBackKey();
+    Frames(1);
+    EXPECT_EQ(raised, 1);
+    Frames(1);
+    EXPECT_EQ(raised, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DateText.h"
 #include "engine/platform/Haptics.h"
@@ -35,6 +36,8 @@ void GameControllerBase::OnCreate() {
     if (!instance_) instance_ = this;
     engine::Time::set_targetFrameRate(60);
     engine::Log::AddMessageCallback(engine::Log::MessageCallback(this, &GameControllerBase::HandleLog));
+    // The platform's back key (Escape on desktops) reaches the overridable handler.
+    engine::Input::OnBackKey += engine::Action(this, &GameControllerBase::OnBackKeyPressed);
     engine::AudioListener::set_volume(volume);
     engine::tween::Tweens::SetCapacity(1000, 1000);
     engine::tween::Tweens::set_safeMode(false);
@@ -51,6 +54,7 @@ void GameControllerBase::OnCreate() {
 
 void GameControllerBase::OnDestroy() {
     engine::Log::RemoveMessageCallback(engine::Log::MessageCallback(this, &GameControllerBase::HandleLog));
+    engine::Input::OnBackKey -= engine::Action(this, &GameControllerBase::OnBackKeyPressed);
 }
 
 void GameControllerBase::OnStart() {
