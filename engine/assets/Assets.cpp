@@ -66,7 +66,8 @@ public:
                     const std::function<Object*(Object*)>& checkAsset) override {
         if (!reference.is_object() || reference.size() != 1)
             throw ReadError("a reference is null, {\"ref\": PATH}, {\"template\": NAME} or {\"asset\": PATH}");
-        const auto& [kind, value] = *reference.items().begin();
+        const std::string kind = reference.begin().key();
+        const Json& value = reference.begin().value();
         if (!value.is_string()) throw ReadError("a reference names its target with a text");
         const std::string target = value.get<std::string>();
         if (kind == "ref" || kind == "template") {

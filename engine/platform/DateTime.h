@@ -3,6 +3,7 @@
 // it. Stored as seconds since 0001-01-01 00:00:00 of the proleptic Gregorian
 // calendar, local wall time (no time zone arithmetic is ever done on it).
 
+#include <compare>
 #include <cstdint>
 
 namespace engine {
