@@ -32,6 +32,21 @@ public:
         return it == map.end() ? original : it->second;
     }
 };
+
+// Runs one lifecycle moment of a component. A failure in one component's
+// moment is logged and ends only that call, as the rest of the frame must
+// go on; a broken asset file is not recoverable here and goes up.
+template <class F>
+void Guarded(Component& component, const char* moment, F&& call) {
+    try {
+        call();
+    } catch (const reflect::ReadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[World] ") + component.GetType().name() + "." + moment + " on '" +
+                   component.gameObject().name() + "' failed: " + e.what());
+    }
+}
 }  // namespace
 
 World::World() : routines_(std::make_unique<RoutineScheduler>()) {
@@ -183,11 +198,11 @@ void World::Activate(GameObject& object) {
         if (!object.activeInHierarchy()) return;
         if (!c->created_) {
             c->created_ = true;
-            c->OnCreate();
+            Guarded(*c, "OnCreate", [&] { c->OnCreate(); });
         }
         if (c->enabled_ && !c->enableSent_ && object.activeInHierarchy() && !c->destroyRequested_) {
             c->enableSent_ = true;
-            c->OnEnable();
+            Guarded(*c, "OnEnable", [&] { c->OnEnable(); });
         }
     }
     std::vector<Ref<GameObject>> children;
@@ -200,7 +215,7 @@ void World::Deactivate(GameObject& object) {
     for (auto& c : object.components_) {
         if (c->enableSent_) {
             c->enableSent_ = false;
-            c->OnDisable();
+            Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
         }
     }
     std::vector<Ref<GameObject>> children;
@@ -242,10 +257,10 @@ void World::OnComponentAdded(Component& component) {
     GameObject& object = component.gameObject();
     if (!object.activeInHierarchy()) return;
     component.created_ = true;
-    component.OnCreate();
+    Guarded(component, "OnCreate", [&] { component.OnCreate(); });
     if (component.enabled_ && !component.enableSent_ && object.activeInHierarchy()) {
         component.enableSent_ = true;
-        component.OnEnable();
+        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
     }
 }
 
@@ -253,10 +268,10 @@ void World::OnEnabledChanged(Component& component) {
     if (!component.created_ || !component.gameObject().activeInHierarchy()) return;
     if (component.enabled_ && !component.enableSent_) {
         component.enableSent_ = true;
-        component.OnEnable();
+        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
     } else if (!component.enabled_ && component.enableSent_) {
         component.enableSent_ = false;
-        component.OnDisable();
+        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
     }
 }
 
@@ -294,7 +309,7 @@ void World::DestroyImmediate(Object* object) {
 void World::SendDestroy(GameObject& object) {
     for (auto& c : object.components_) {
         routines_->StopAll(*c);
-        if (c->created_) c->OnDestroy();
+        if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     for (Transform* child : std::vector<Transform*>(object.transform_->children_)) SendDestroy(child->gameObject());
 }
@@ -337,10 +352,10 @@ void World::DestroyComponentNow(Component& component) {
     GameObject& object = component.gameObject();
     if (component.enableSent_) {
         component.enableSent_ = false;
-        component.OnDisable();
+        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
     }
     routines_->StopAll(component);
-    if (component.created_) component.OnDestroy();
+    if (component.created_) Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     auto& list = object.components_;
@@ -427,7 +442,7 @@ void World::RunFrame(float realDelta) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         Time::BeginFixedStep();
         ForEachComponent([](Component& c) {
-            if (c.started_ && c.isActiveAndEnabled()) c.OnFixedUpdate();
+            if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); });
         });
         if (hooks_.physicsStep) hooks_.physicsStep(Time::kFixedDeltaTime);
         Time::EndFixedStep();
@@ -439,11 +454,11 @@ void World::RunFrame(float realDelta) {
     ForEachComponent([](Component& c) {
         if (!c.started_ && c.created_ && c.isActiveAndEnabled()) {
             c.started_ = true;
-            c.OnStart();
+            Guarded(c, "OnStart", [&] { c.OnStart(); });
         }
     });
     ForEachComponent([](Component& c) {
-        if (c.started_ && c.isActiveAndEnabled()) c.OnUpdate();
+        if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnUpdate", [&] { c.OnUpdate(); });
     });
 
     routines_->ResumeUpdate();
@@ -455,7 +470,7 @@ void World::RunFrame(float realDelta) {
     if (hooks_.audio) hooks_.audio(Time::unscaledDeltaTime());
     if (hooks_.beginGui) hooks_.beginGui();
     ForEachComponent([](Component& c) {
-        if (c.started_ && c.isActiveAndEnabled()) c.OnGui();
+        if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnGui", [&] { c.OnGui(); });
     });
     if (hooks_.endGui) hooks_.endGui();
 
@@ -465,40 +480,43 @@ void World::RunFrame(float realDelta) {
 
 void World::SendApplicationPause(bool paused) {
     ForEachComponent([paused](Component& c) {
-        if (c.created_ && c.gameObject().activeInHierarchy()) c.OnApplicationPause(paused);
+        if (c.created_ && c.gameObject().activeInHierarchy())
+            Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
     });
 }
 
 void World::SendApplicationFocus(bool focused) {
     ForEachComponent([focused](Component& c) {
-        if (c.created_ && c.gameObject().activeInHierarchy()) c.OnApplicationFocus(focused);
+        if (c.created_ && c.gameObject().activeInHierarchy())
+            Guarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
     });
 }
 
 void World::SendApplicationQuit() {
     ForEachComponent([](Component& c) {
-        if (c.created_ && c.gameObject().activeInHierarchy()) c.OnApplicationQuit();
+        if (c.created_ && c.gameObject().activeInHierarchy())
+            Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
     });
 }
 
 void World::DeliverCollision(GameObject& object, const Collision& collision) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) c->OnCollisionEnter(collision);
+        if (c->isActiveAndEnabled()) Guarded(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
     }
 }
 
 void World::DeliverTrigger(GameObject& object, Collider& other) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) c->OnTriggerEnter(other);
+        if (c->isActiveAndEnabled()) Guarded(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
     }
 }
 
 void World::DeliverCollision2D(GameObject& object, const Collision2D& collision) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) c->OnCollisionEnter2D(collision);
+        if (c->isActiveAndEnabled()) Guarded(*c, "OnCollisionEnter2D", [&] { c->OnCollisionEnter2D(collision); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../support/EngineFixture.h"
+#include "../support/LogCapture.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -126,6 +127,44 @@ TEST_F(TransformTest, HandleReadsAbsentOnlyAfterTheObjectIsGone) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(transformRef);
     EXPECT_TRUE(ref.assigned());
+}
+
+class Faulty : public engine::Component {
+    PARCEL_TYPE(Faulty, ::engine::Component)
+public:
+    int updates = 0;
+
+protected:
+    void OnCreate() override { throw std::runtime_error("no label here"); }
+    void OnUpdate() override {
+        ++updates;
+        throw std::runtime_error("bad frame");
+    }
+};
+
+struct Healthy : engine::Component {
+    PARCEL_TYPE(Healthy, ::engine::Component)
+public:
+    int created = 0, updates = 0;
+
+protected:
+    void OnCreate() override { ++created; }
+    void OnUpdate() override { ++updates; }
+};
+
+TEST_F(TransformTest, AFailingMomentIsLoggedAndTheOthersGoOn) {
+    LogCapture log;
+    engine::GameObject* go = engine::World::Get().CreateGameObject("Mixed");
+    go->SetActive(false);
+    auto* faulty = go->AddComponent<Faulty>();
+    auto* healthy = go->AddComponent<Healthy>();
+    go->SetActive(true);
+    EXPECT_EQ(healthy->created, 1);
+    Frames(2);
+    EXPECT_EQ(faulty->updates, 2);
+    EXPECT_EQ(healthy->updates, 2);
+    ASSERT_EQ(log.Errors(), 3);
+    EXPECT_NE(log.lines[0].text.find("Faulty.OnCreate on 'Mixed' failed: no label here"), std::string::npos);
 }
 
 }  // namespace
