@@ -26,7 +26,7 @@ Canvas* Canvas::rootCanvas() const {
 
 float Canvas::pixelScale() const {
     const Canvas* root = rootCanvas();
-    if (const auto* scaler = root->GetComponent<CanvasScaler>()) return scaler->scaleFactor();
+    if (const auto* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) return scaler->scaleFactor();
     return root->scaleFactor;
 }
 

@@ -28,7 +28,7 @@ public:
     bool isRootCanvas() const;
     // The outermost canvas among this object and its ancestors.
     Canvas* rootCanvas() const;
-    // Pixels per canvas unit: the root canvas's scaler, or its scaleFactor.
+    // Pixels per canvas unit: the root canvas's enabled scaler, or its scaleFactor.
     float pixelScale() const;
 
 protected:

@@ -4,7 +4,13 @@
 // by anchors, pivot, anchored position and size, in canvas units; the
 // canvas scaler turns canvas units into screen pixels. The Transform's local
 // scale (and its ancestors') scales the element about its pivot, so scale
-// tweens of UI elements work as they do on 3D objects.
+// tweens of UI elements work as they do on 3D objects; the x and y of its
+// local position move the pivot further, in the parent's canvas units, so
+// position tweens and the x / y of screens work too.
+//
+// A root canvas's rectangle is the whole screen (its anchors and size are
+// ignored). An element with no RectTransform above it is placed inside the
+// screen, in canvas units.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
