@@ -1,0 +1,712 @@
+#include "engine/physics/BulletScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LocalFrame.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+namespace {
+
+// Which kind of simulation object a Bullet collision object stands for.
+constexpr int kBodyObject = 1;        // user pointer: BodyEntry
+constexpr int kStandaloneObject = 2;  // user pointer: ColliderEntry
+
+// Broadphase groups. Contacts are reported between a dynamic body and
+// anything, and between two kinematic bodies; a kinematic body resting on
+// static scenery is no event. A trigger sees bodies; it sees static colliders
+// only when it is carried by a body itself.
+constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kDynamicMask = btBroadphaseProxy::AllFilter;
+constexpr int kKinematicMask = kDynamicGroup | kKinematicGroup | kTriggerGroup;
+constexpr int kStaticMask = kDynamicGroup | kTriggerGroup;
+constexpr int kFreeTriggerMask = kDynamicGroup | kKinematicGroup;
+constexpr int kCarriedTriggerMask = kDynamicGroup | kKinematicGroup | kStaticGroup;
+
+// A pair starts touching when its surfaces come this close; it stays touching
+// while Bullet keeps contact points for it (up to its breaking distance), so a
+// body settling on another does not touch it again and again.
+constexpr float kTouchDistance = 0.01f;
+constexpr float kMinHalfExtent = 0.0005f;
+constexpr float kFriction = 0.6f;
+// Bodies slower than this (m/s, rad/s) for two seconds fall asleep.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.05f;
+// A kinematic body moved farther than this in one step (100 m/s) jumps there.
+constexpr float kKinematicTeleportDistance = 2.0f;
+
+btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
+Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btTransform ToBt(const Pose& pose) { return btTransform(ToBt(pose.rotation), ToBt(pose.position)); }
+
+Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) {
+    return (static_cast<std::uint64_t>(first) << 32) | second;
+}
+
+// Per-step velocity factor of the linear (or angular) drag.
+float DragFactor(float drag, float deltaTime) { return drag > 0.0f ? 1.0f / (1.0f + drag * deltaTime) : 1.0f; }
+
+}  // namespace
+
+// Contact points of one collider pair in this step, before grouping.
+struct Scene3D::PairContacts {
+    std::uint64_t key;
+    std::uint32_t order;  // collection order: ties in the sort keep it
+    ColliderEntry* a;     // the lower serial
+    ColliderEntry* b;
+    ContactPoint point;   // seen from a: normal from b towards a
+};
+
+// A pair that began touching, or a collider that entered a trigger, waiting
+// for delivery after the step.
+struct Scene3D::PendingEvent {
+    bool trigger = false;
+    Ref<Collider> a;  // for a trigger: the trigger
+    Ref<Collider> b;  // for a trigger: the collider that entered
+    std::uint32_t serialA = 0;
+    std::uint32_t serialB = 0;
+    Ref<Rigidbody> bodyA;
+    Ref<Rigidbody> bodyB;
+    Vector3 velocityA{0.0f};
+    Vector3 velocityB{0.0f};
+    std::vector<ContactPoint> pointsForA;
+};
+
+Scene3D::Scene3D()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get())),
+      ghostPairCallback_(std::make_unique<btGhostPairCallback>()) {
+    world_->setGravity(ToBt(PhysicsWorld::gravity()));
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_.get());
+    touching_.reserve(256);
+    touchingNext_.reserve(256);
+    pairScratch_.reserve(512);
+}
+
+Scene3D::~Scene3D() {
+    for (auto& c : colliders_) {
+        RemoveStandalone(*c);
+        c->collider->entry_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        RemoveBodyFromWorld(*b);
+        b->rigidbody->entry_ = nullptr;
+    }
+    bodies_.clear();  // bodies before the shapes their compounds point at
+    colliders_.clear();
+    world_.reset();
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
+    ghostPairCallback_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    configuration_.reset();
+}
+
+// ---- registration ----------------------------------------------------------
+
+// The nearest registered body on the collider's object or a parent.
+BodyEntry* Scene3D::FindOwner(const Collider& collider) {
+    for (const Transform* t = &collider.transform(); t; t = t->parent())
+        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>())
+            if (rb->entry_) return rb->entry_;
+    return nullptr;
+}
+
+
+void Scene3D::Add(Rigidbody& rigidbody) {
+    if (rigidbody.entry_) return;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->scene = this;
+    entry->rigidbody = &rigidbody;
+    entry->serial = nextSerial_++;
+    rigidbody.entry_ = entry.get();
+    bodies_.push_back(std::move(entry));
+}
+
+void Scene3D::Remove(Rigidbody& rigidbody) {
+    BodyEntry* entry = rigidbody.entry_;
+    if (!entry) return;
+    // Keep what the body knew, so a body enabled again starts from there.
+    MarkDirty(*entry);
+    RemoveBodyFromWorld(*entry);
+    for (auto& c : colliders_) {
+        if (c->owner != entry) continue;
+        c->owner = nullptr;
+        c->built = false;  // rebuilt at the next step: static, or carried by another body
+        c->childIndex = -1;
+        RemoveStandalone(*c);
+    }
+    entry->body.reset();
+    entry->motion.reset();
+    entry->compound.reset();
+    rigidbody.entry_ = nullptr;
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == entry; }));
+}
+
+void Scene3D::Add(Collider& collider) {
+    if (collider.entry_) return;
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->scene = this;
+    entry->collider = &collider;
+    entry->serial = nextSerial_++;
+    collider.entry_ = entry.get();
+    colliders_.push_back(std::move(entry));
+}
+
+void Scene3D::Remove(Collider& collider) {
+    ColliderEntry* entry = collider.entry_;
+    if (!entry) return;
+    DetachFromOwner(*entry);
+    RemoveStandalone(*entry);
+    collider.entry_ = nullptr;
+    colliders_.erase(
+        std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == entry; }));
+}
+
+void Scene3D::DetachFromOwner(ColliderEntry& entry) {
+    BodyEntry* owner = entry.owner;
+    if (!owner) return;
+    if (owner->compound && entry.shape && !entry.trigger) {
+        // The compound must not point at a shape that is about to go; the body
+        // is rebuilt with its remaining colliders at the next step.
+        owner->compound->removeChildShape(entry.shape.get());
+        owner->children.erase(std::remove(owner->children.begin(), owner->children.end(), &entry),
+                              owner->children.end());
+        for (std::size_t i = 0; i < owner->children.size(); ++i) owner->children[i]->childIndex = -1;
+    }
+    MarkDirty(*owner);
+    entry.owner = nullptr;
+    entry.childIndex = -1;
+}
+
+void Scene3D::RemoveStandalone(ColliderEntry& entry) {
+    if (!entry.standalone) return;
+    world_->removeCollisionObject(entry.standalone.get());
+    entry.standalone.reset();
+    entry.ghost = nullptr;
+}
+
+void Scene3D::RemoveBodyFromWorld(BodyEntry& entry) {
+    if (entry.body && entry.inWorld) world_->removeRigidBody(entry.body.get());
+    entry.inWorld = false;
+}
+
+// ---- values pushed from the component -------------------------------------
+
+void Scene3D::MarkDirty(BodyEntry& entry) {
+    if (entry.dirty) return;
+    // Until the rebuild the component's values are the body's.
+    if (entry.body) {
+        entry.rigidbody->velocity_ = FromBt(entry.body->getLinearVelocity());
+        entry.rigidbody->angularVelocity_ = FromBt(entry.body->getAngularVelocity());
+    }
+    entry.dirty = true;
+}
+
+void Scene3D::PushVelocity(Rigidbody& rigidbody) {
+    BodyEntry* entry = rigidbody.entry_;
+    if (!entry || !entry->body || entry->dirty) return;
+    entry->body->setLinearVelocity(ToBt(rigidbody.velocity_));
+    entry->body->setAngularVelocity(ToBt(rigidbody.angularVelocity_));
+    if (!entry->kinematic) entry->body->activate(true);
+}
+
+void Scene3D::PushGravity(Rigidbody& rigidbody) {
+    BodyEntry* entry = rigidbody.entry_;
+    if (!entry || !entry->body) return;
+    btRigidBody& body = *entry->body;
+    if (rigidbody.useGravity_) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBt(PhysicsWorld::gravity()));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    if (!entry->kinematic) body.activate(true);
+}
+
+void Scene3D::Wake(Rigidbody& rigidbody) {
+    BodyEntry* entry = rigidbody.entry_;
+    if (entry && entry->body && !entry->kinematic) entry->body->activate(true);
+}
+
+bool Scene3D::IsSleeping(const Rigidbody& rigidbody) {
+    const BodyEntry* entry = rigidbody.entry_;
+    return entry && entry->body && !entry->kinematic && entry->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+// ---- building --------------------------------------------------------------
+
+void Scene3D::BuildStandalone(ColliderEntry& entry) {
+    RemoveStandalone(entry);
+    std::unique_ptr<btCollisionObject> object;
+    int group = kStaticGroup;
+    int mask = kStaticMask;
+    if (entry.trigger) {
+        auto ghost = std::make_unique<btPairCachingGhostObject>();
+        entry.ghost = ghost.get();
+        object = std::move(ghost);
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        object->setActivationState(DISABLE_DEACTIVATION);
+        group = kTriggerGroup;
+        mask = entry.owner ? kCarriedTriggerMask : kFreeTriggerMask;
+    } else {
+        object = std::make_unique<btCollisionObject>();
+        object->setFriction(kFriction);
+    }
+    object->setCollisionShape(entry.shape.get());
+    object->setWorldTransform(ToBt(entry.pose));
+    object->setUserPointer(&entry);
+    object->setUserIndex(kStandaloneObject);
+    world_->addCollisionObject(object.get(), group, mask);
+    entry.standalone = std::move(object);
+}
+
+void Scene3D::BuildBody(BodyEntry& entry) {
+    Rigidbody& rb = *entry.rigidbody;
+    MarkDirty(entry);
+    RemoveBodyFromWorld(entry);
+    entry.body.reset();
+    entry.motion.reset();
+
+    // Children in registration order, so a rebuilt body is the same body.
+    entry.children.clear();
+    for (auto& c : colliders_)
+        if (c->built && c->owner == &entry && !c->trigger) entry.children.push_back(c.get());
+    entry.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(entry.children.size()));
+    for (std::size_t i = 0; i < entry.children.size(); ++i) {
+        entry.children[i]->childIndex = static_cast<int>(i);
+        entry.compound->addChildShape(ToBt(entry.children[i]->pose), entry.children[i]->shape.get());
+    }
+
+    entry.kinematic = rb.isKinematic_;
+    entry.mass = rb.mass_;
+    const Pose pose = PoseOf(rb.transform());
+    const float mass = entry.kinematic ? 0.0f : entry.mass;
+    btVector3 inertia(0, 0, 0);
+    if (!entry.kinematic) {
+        if (entry.children.empty())
+            inertia = btVector3(1, 1, 1) * (mass / 6.0f);  // a unit cube's
+        else
+            entry.compound->calculateLocalInertia(mass, inertia);
+    }
+    entry.motion = std::make_unique<FollowMotionState>(ToBt(pose));
+    btRigidBody::btRigidBodyConstructionInfo info(mass, entry.motion.get(), entry.compound.get(), inertia);
+    info.m_friction = kFriction;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
+    entry.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *entry.body;
+    body.setUserPointer(&entry);
+    body.setUserIndex(kBodyObject);
+
+    int group = kDynamicGroup;
+    int mask = kDynamicMask;
+    if (entry.kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        group = kKinematicGroup;
+        mask = kKinematicMask;
+    }
+    if (entry.children.empty()) mask = 0;  // nothing to touch with
+    if (!rb.useGravity_) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    world_->addRigidBody(&body, group, mask);
+    entry.inWorld = true;
+    PushGravity(rb);
+    if (!entry.kinematic) {
+        body.setLinearVelocity(ToBt(rb.velocity_));
+        body.setAngularVelocity(ToBt(rb.angularVelocity_));
+    }
+    entry.written = pose;
+    entry.dirty = false;
+}
+
+// ---- the step ---------------------------------------------------------------
+
+void Scene3D::Sync(float deltaTime) {
+    for (auto& b : bodies_) {
+        const Rigidbody& rb = *b->rigidbody;
+        if (!b->body || rb.isKinematic_ != b->kinematic || rb.mass_ != b->mass) MarkDirty(*b);
+    }
+
+    // Colliders: which body carries each, and where it sits.
+    for (auto& c : colliders_) {
+        Collider& collider = *c->collider;
+        BodyEntry* owner = FindOwner(collider);
+        const Transform& t = collider.transform();
+        const Collider::LocalBox box = collider.localBox();
+        const Vector3 scale = glm::abs(t.lossyScale());
+        const Vector3 half = glm::max(0.5f * glm::abs(box.size) * scale, Vector3(kMinHalfExtent));
+        const bool trigger = collider.isTrigger_;
+        // A compound child sits in its body's frame; anything else in the world.
+        Pose pose;
+        if (owner && !trigger)
+            PoseInAncestor(t, owner->rigidbody->transform(), box.center, pose.position, pose.rotation);
+        else
+            pose = Pose{t.TransformPoint(box.center), t.rotation()};
+        if (!c->built || owner != c->owner || trigger != c->trigger || half != c->halfExtents) {
+            DetachFromOwner(*c);
+            RemoveStandalone(*c);
+            if (trigger != c->trigger) c->triggerPairs.clear();
+            c->owner = owner;
+            c->trigger = trigger;
+            c->halfExtents = half;
+            c->pose = pose;
+            c->shape = std::make_unique<btBoxShape>(ToBt(half));
+            // The default margin is kept inside the box; small boxes get a smaller one.
+            const float smallest = std::min(half.x, std::min(half.y, half.z));
+            c->shape->setMargin(std::min(0.04f, 0.2f * smallest));
+            c->built = true;
+            if (owner && !trigger)
+                MarkDirty(*owner);
+            else
+                BuildStandalone(*c);
+        } else if (owner && !trigger) {
+            if (!(pose == c->pose)) {
+                c->pose = pose;
+                MarkDirty(*owner);
+            }
+        } else if (!(pose == c->pose)) {
+            c->pose = pose;
+            c->standalone->setWorldTransform(ToBt(pose));
+        }
+    }
+
+    for (auto& b : bodies_) {
+        if (b->dirty) BuildBody(*b);
+        Rigidbody& rb = *b->rigidbody;
+        btRigidBody& body = *b->body;
+        const Pose current = PoseOf(rb.transform());
+        if (b->kinematic) {
+            Pose target = current;
+            if (rb.hasMovePosition_) target.position = rb.movePosition_;
+            if (rb.hasMoveRotation_) target.rotation = rb.moveRotation_;
+            b->writeTarget = rb.hasMovePosition_ || rb.hasMoveRotation_;
+            b->target = target;
+            b->velocityBefore = (target.position - b->written.position) / deltaTime;
+            b->motion->target = ToBt(target);
+            if (glm::length(target.position - b->written.position) > kKinematicTeleportDistance) {
+                // Put back or placed far away (a reset): a jump, not a sweep that would fling what it lands on.
+                body.setWorldTransform(ToBt(target));
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                b->velocityBefore = Vector3(0.0f);
+            }
+            b->written = target;
+        } else {
+            if (!(current == b->written)) {
+                // Game code moved the transform: the body goes there.
+                body.setWorldTransform(ToBt(current));
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.activate(true);
+                b->written = current;
+            }
+            if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
+                Pose moved = current;
+                if (rb.hasMovePosition_) moved.position = rb.movePosition_;
+                if (rb.hasMoveRotation_) moved.rotation = rb.moveRotation_;
+                body.setWorldTransform(ToBt(moved));
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.activate(true);
+            }
+            const bool pushed = rb.pendingForce_ != Vector3(0.0f) || rb.pendingImpulse_ != Vector3(0.0f) ||
+                                rb.pendingTorque_ != Vector3(0.0f) || rb.pendingAngularImpulse_ != Vector3(0.0f) ||
+                                rb.pendingAngularVelocityChange_ != Vector3(0.0f);
+            if (pushed) {
+                body.activate(true);
+                body.applyCentralForce(ToBt(rb.pendingForce_));
+                body.applyCentralImpulse(ToBt(rb.pendingImpulse_));
+                body.applyTorque(ToBt(rb.pendingTorque_));
+                body.applyTorqueImpulse(ToBt(rb.pendingAngularImpulse_));
+                body.setAngularVelocity(body.getAngularVelocity() + ToBt(rb.pendingAngularVelocityChange_));
+            }
+            if (body.isActive()) {
+                // Drag divides the velocity by (1 + drag × step) each step.
+                body.setLinearVelocity(body.getLinearVelocity() * DragFactor(rb.drag_, deltaTime));
+                body.setAngularVelocity(body.getAngularVelocity() * DragFactor(rb.angularDrag_, deltaTime));
+            }
+            b->velocityBefore = FromBt(body.getLinearVelocity());
+        }
+        rb.pendingForce_ = rb.pendingImpulse_ = Vector3(0.0f);
+        rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ = Vector3(0.0f);
+        rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    }
+}
+
+void Scene3D::WriteBack() {
+    for (auto& b : bodies_) {
+        if (!b->body || !b->inWorld) continue;
+        Transform& t = b->rigidbody->transform();
+        if (b->kinematic) {
+            if (!b->writeTarget) continue;
+            t.set_position(b->target.position);
+            t.set_rotation(b->target.rotation);
+            b->writeTarget = false;
+        } else {
+            if (b->body->getActivationState() == ISLAND_SLEEPING) continue;
+            const btTransform& pose = b->body->getWorldTransform();
+            t.set_position(FromBt(pose.getOrigin()));
+            t.set_rotation(glm::normalize(FromBt(pose.getRotation())));
+        }
+        b->written = PoseOf(t);
+    }
+}
+
+ColliderEntry* Scene3D::ResolveEntry(const btCollisionObject* object, int childIndex) const {
+    if (!object) return nullptr;
+    if (object->getUserIndex() == kStandaloneObject) return static_cast<ColliderEntry*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    const auto* body = static_cast<const BodyEntry*>(object->getUserPointer());
+    if (body->children.empty()) return nullptr;
+    if (childIndex < 0 || childIndex >= static_cast<int>(body->children.size())) return body->children.front();
+    return body->children[static_cast<std::size_t>(childIndex)];
+}
+
+void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
+    pairScratch_.clear();
+    const int manifolds = dispatcher_->getNumManifolds();
+    std::uint32_t order = 0;
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        const int count = manifold->getNumContacts();
+        if (count == 0) continue;
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (!object0->hasContactResponse() || !object1->hasContactResponse()) continue;  // trigger ghosts
+        for (int p = 0; p < count; ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            ColliderEntry* a = ResolveEntry(object0, point.m_index0);
+            ColliderEntry* b = ResolveEntry(object1, point.m_index1);
+            if (!a || !b || a == b || a->trigger || b->trigger) continue;
+            if (a->owner && a->owner == b->owner) continue;
+            Vector3 normal = FromBt(point.m_normalWorldOnB);  // from body 1 towards body 0
+            if (a->serial > b->serial) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            PairContacts contact;
+            contact.key = PairKey(a->serial, b->serial);
+            contact.order = order++;
+            contact.a = a;
+            contact.b = b;
+            contact.point.point = 0.5f * (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB()));
+            contact.point.normal = normal;
+            contact.point.separation = point.getDistance();
+            contact.point.thisCollider = a->collider;
+            contact.point.otherCollider = b->collider;
+            pairScratch_.push_back(contact);
+        }
+    }
+    std::sort(pairScratch_.begin(), pairScratch_.end(), [](const PairContacts& x, const PairContacts& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+
+    touchingNext_.clear();
+    for (std::size_t i = 0; i < pairScratch_.size();) {
+        std::size_t end = i;
+        float closest = pairScratch_[i].point.separation;
+        while (end < pairScratch_.size() && pairScratch_[end].key == pairScratch_[i].key) {
+            closest = std::min(closest, pairScratch_[end].point.separation);
+            ++end;
+        }
+        const PairContacts& first = pairScratch_[i];
+        const bool wasTouching = std::binary_search(touching_.begin(), touching_.end(), first.key);
+        if (wasTouching) {
+            touchingNext_.push_back(first.key);
+        } else if (closest <= kTouchDistance) {
+            touchingNext_.push_back(first.key);
+            PendingEvent event;
+            event.a = Ref<Collider>(first.a->collider);
+            event.b = Ref<Collider>(first.b->collider);
+            event.serialA = first.a->serial;
+            event.serialB = first.b->serial;
+            if (first.a->owner) {
+                event.bodyA = Ref<Rigidbody>(first.a->owner->rigidbody);
+                event.velocityA = first.a->owner->velocityBefore;
+            }
+            if (first.b->owner) {
+                event.bodyB = Ref<Rigidbody>(first.b->owner->rigidbody);
+                event.velocityB = first.b->owner->velocityBefore;
+            }
+            for (std::size_t k = i; k < end; ++k) event.pointsForA.push_back(pairScratch_[k].point);
+            events.push_back(std::move(event));
+        }
+        i = end;
+    }
+    touching_.swap(touchingNext_);
+}
+
+namespace {
+// Collects how deep a trigger's ghost overlaps each child of another object.
+struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* ghost = nullptr;
+    struct Hit {
+        int index;
+        float separation;
+    };
+    Hit hits[16];
+    int hitCount = 0;
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper*, int, int index1) override {
+        const int index = wrap0->getCollisionObject() == ghost ? index1 : index0;
+        for (int i = 0; i < hitCount; ++i) {
+            if (hits[i].index == index) {
+                hits[i].separation = std::min(hits[i].separation, point.getDistance());
+                return 0;
+            }
+        }
+        if (hitCount < 16) hits[hitCount++] = {index, point.getDistance()};
+        return 0;
+    }
+};
+}  // namespace
+
+void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
+    bool anyTrigger = false;
+    for (auto& c : colliders_) {
+        if (!c->ghost) continue;
+        anyTrigger = true;
+        // Triggers carried by dynamic bodies move with them: follow before the test.
+        if (c->owner && !c->owner->kinematic) {
+            const Transform& t = c->collider->transform();
+            c->pose = Pose{t.TransformPoint(c->collider->localBox().center), t.rotation()};
+            c->ghost->setWorldTransform(ToBt(c->pose));
+        }
+    }
+    if (!anyTrigger) return;
+    // Overlaps as they stand after this step's motion.
+    world_->updateAabbs();
+    world_->computeOverlappingPairs();
+
+    for (auto& c : colliders_) {
+        if (!c->ghost) continue;
+        triggerScratch_.clear();  // (key, other) of the colliders inside now
+        btBroadphasePairArray& pairs = c->ghost->getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* proxyObject = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            if (proxyObject == c->ghost) proxyObject = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            TriggerProbe probe;
+            probe.ghost = c->ghost;
+            world_->contactPairTest(c->ghost, proxyObject, probe);
+            for (int h = 0; h < probe.hitCount; ++h) {
+                ColliderEntry* other = ResolveEntry(proxyObject, probe.hits[h].index);
+                if (!other || other == c.get() || other->trigger) continue;
+                if (!c->owner && !other->owner) continue;               // two static colliders
+                if (c->owner && c->owner == other->owner) continue;     // parts of one body
+                const std::uint64_t key = PairKey(c->serial, other->serial);
+                const bool wasInside = std::binary_search(c->triggerPairs.begin(), c->triggerPairs.end(), key);
+                if (probe.hits[h].separation > 0.0f && !wasInside) continue;
+                triggerScratch_.emplace_back(key, other);
+            }
+        }
+        std::sort(triggerScratch_.begin(), triggerScratch_.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        triggerScratch_.erase(std::unique(triggerScratch_.begin(), triggerScratch_.end(),
+                                          [](const auto& x, const auto& y) { return x.first == y.first; }),
+                              triggerScratch_.end());
+        for (const auto& [key, otherEntry] : triggerScratch_) {
+            if (std::binary_search(c->triggerPairs.begin(), c->triggerPairs.end(), key)) continue;
+            ColliderEntry& other = *otherEntry;
+            PendingEvent event;
+            event.trigger = true;
+            event.a = Ref<Collider>(c->collider);
+            event.b = Ref<Collider>(other.collider);
+            event.serialA = c->serial;
+            event.serialB = other.serial;
+            if (c->owner) event.bodyA = Ref<Rigidbody>(c->owner->rigidbody);
+            if (other.owner) event.bodyB = Ref<Rigidbody>(other.owner->rigidbody);
+            events.push_back(std::move(event));
+        }
+        c->triggerPairs.clear();
+        for (const auto& inside : triggerScratch_) c->triggerPairs.push_back(inside.first);
+    }
+}
+
+namespace {
+// The objects that hear about a collider's contacts: its own, and its body's
+// when the body sits on a parent.
+void ForEachListener(Collider& collider, const Ref<Rigidbody>& body, const std::function<void(GameObject&)>& visit) {
+    Ref<GameObject> own(&collider.gameObject());
+    Ref<GameObject> carrier(body ? &body->gameObject() : nullptr);
+    visit(*own);
+    if (carrier && carrier.get() != own.get()) visit(*carrier);
+}
+}  // namespace
+
+// Still registered as it was when the event was found: not switched off,
+// destroyed or re-registered since.
+bool Scene3D::TakesPart(const Ref<Collider>& collider, std::uint32_t serial) {
+    const Collider* c = collider.get();
+    return c && c->entry_ && c->entry_->serial == serial;
+}
+
+void Scene3D::Deliver(const std::vector<PendingEvent>& events) {
+    World& world = World::Get();
+    for (const PendingEvent& event : events) {
+        // A collider switched off or destroyed by an earlier delivery takes no part any more.
+        if (!TakesPart(event.a, event.serialA) || !TakesPart(event.b, event.serialB)) continue;
+        if (event.trigger) {
+            ForEachListener(*event.a, event.bodyA, [&](GameObject& o) {
+                if (event.b) world.DeliverTrigger(o, *event.b);
+            });
+            if (!event.a || !event.b) continue;
+            ForEachListener(*event.b, event.bodyB, [&](GameObject& o) {
+                if (event.a) world.DeliverTrigger(o, *event.a);
+            });
+            continue;
+        }
+        {
+            const Collision forA(*event.b, event.bodyB.get(), event.velocityB - event.velocityA, event.pointsForA);
+            ForEachListener(*event.a, event.bodyA, [&](GameObject& o) {
+                if (event.b) world.DeliverCollision(o, forA);
+            });
+        }
+        if (!event.a || !event.b) continue;
+        std::vector<ContactPoint> pointsForB = event.pointsForA;
+        for (ContactPoint& p : pointsForB) {
+            p.normal = -p.normal;
+            std::swap(p.thisCollider, p.otherCollider);
+        }
+        const Collision forB(*event.a, event.bodyA.get(), event.velocityA - event.velocityB, std::move(pointsForB));
+        ForEachListener(*event.b, event.bodyB, [&](GameObject& o) {
+            if (event.a) world.DeliverCollision(o, forB);
+        });
+    }
+}
+
+void Scene3D::Step(float deltaTime) {
+    lastDeltaTime_ = deltaTime;
+    Sync(deltaTime);
+    world_->stepSimulation(deltaTime, 0);
+    WriteBack();
+    std::vector<PendingEvent> events;
+    CollectContacts(events);
+    CollectTriggers(events);
+    if (!events.empty()) Deliver(events);
+}
+
+std::size_t Scene3D::collisionObjectCount() const {
+    return static_cast<std::size_t>(world_->getNumCollisionObjects());
+}
+
+}  // namespace engine::physics_detail
