@@ -1,6 +1,19 @@
 #include "engine/platform/Stopwatch.h"
 
 namespace engine {
+namespace {
+std::function<Stopwatch::Clock::time_point()>& TestClock() {
+    static std::function<Stopwatch::Clock::time_point()> clock;
+    return clock;
+}
+}  // namespace
+
+void Stopwatch::SetClockForTesting(std::function<Clock::time_point()> now) { TestClock() = std::move(now); }
+
+Stopwatch::Clock::time_point Stopwatch::Now() {
+    const auto& clock = TestClock();
+    return clock ? clock() : Clock::now();
+}
 
 Stopwatch Stopwatch::StartNew() {
     Stopwatch stopwatch;
@@ -10,13 +23,13 @@ Stopwatch Stopwatch::StartNew() {
 
 void Stopwatch::Start() {
     if (running_) return;
-    startedAt_ = Clock::now();
+    startedAt_ = Now();
     running_ = true;
 }
 
 void Stopwatch::Stop() {
     if (!running_) return;
-    accumulated_ += Clock::now() - startedAt_;
+    accumulated_ += Now() - startedAt_;
     running_ = false;
 }
 
@@ -27,12 +40,12 @@ void Stopwatch::Reset() {
 
 void Stopwatch::Restart() {
     accumulated_ = Clock::duration::zero();
-    startedAt_ = Clock::now();
+    startedAt_ = Now();
     running_ = true;
 }
 
 Stopwatch::Clock::duration Stopwatch::Elapsed() const {
-    return running_ ? accumulated_ + (Clock::now() - startedAt_) : accumulated_;
+    return running_ ? accumulated_ + (Now() - startedAt_) : accumulated_;
 }
 
 std::int64_t Stopwatch::ElapsedMilliseconds() const {

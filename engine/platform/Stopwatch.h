@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -26,8 +27,13 @@ public:
     std::int64_t ElapsedMilliseconds() const;
     double ElapsedSeconds() const;
 
-private:
     using Clock = std::chrono::steady_clock;
+    // Replaces the monotonic clock of every stopwatch, so that code measuring
+    // real time can be driven step by step; null restores the real clock.
+    static void SetClockForTesting(std::function<Clock::time_point()> now);
+
+private:
+    static Clock::time_point Now();
     Clock::duration Elapsed() const;
 
     Clock::duration accumulated_{0};

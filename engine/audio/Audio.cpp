@@ -1,0 +1,320 @@
+#include "engine/audio/Audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavWriter.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+// The silent and file mixes render at most this many frames per call; a
+// longer frame is rendered in pieces, so nothing is allocated while playing.
+constexpr int kMixBlockFrames = 4096;
+
+struct State {
+    Audio::Backend backend = Audio::Backend::None;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    LPALCDEVICEPAUSESOFT devicePause = nullptr;
+    LPALCDEVICERESUMESOFT deviceResume = nullptr;
+    bool devicePaused = false;
+    bool floatBuffers = false;
+
+    double elapsed = 0.0;     // seconds of mix asked for since the mix opened
+    std::int64_t rendered = 0;  // sample frames produced since then
+    std::vector<float> mix = std::vector<float>(kMixBlockFrames * Audio::kMixChannels);
+    WavWriter file;
+
+    std::vector<AudioSource*> sources;
+    std::vector<AudioClip*> buffered;  // clips with a device buffer
+};
+
+// Never torn down: clips and sources may still reach it while the process exits.
+State& S() {
+    static State* state = new State();
+    return *state;
+}
+
+// A file mix left open at exit still gets a complete header.
+struct CloseFileAtExit {
+    ~CloseFileAtExit() { S().file.Close(); }
+} g_closeFileAtExit;
+
+// ALSA reports a missing card on standard error, many lines per attempt,
+// before the audio library gives up on it. Those reports go nowhere: the one line
+// that matters is ours.
+void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&IgnoreAlsaReport);
+}
+
+void InstallFrameHook() {
+    FramePhaseHooks& hooks = World::Get().hooks();
+    if (!hooks.audio) hooks.audio = [](float unscaledDelta) { Audio::Update(unscaledDelta); };
+}
+
+void AttachAll() {
+    for (AudioSource* source : S().sources) source->AttachVoice();
+}
+
+bool MakeCurrent(ALCdevice* device, const ALCint* attributes) {
+    State& s = S();
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        return false;
+    }
+    s.device = device;
+    s.context = context;
+    s.floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    // Sources play flat, unpositioned: no distance attenuation.
+    alDistanceModel(AL_NONE);
+    return true;
+}
+
+bool OpenMix(Audio::Backend backend) {
+    State& s = S();
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    s.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!openLoopback || !s.renderSamples) return false;
+    ALCdevice* device = openLoopback(nullptr);
+    if (!device) return false;
+    // Float output carries no dither; no limiter and no HRTF, so the file
+    // holds the plain sum of the sources.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,            Audio::kMixFrequency,
+                                 ALC_HRTF_SOFT,            ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+                                 0};
+    if (!MakeCurrent(device, attributes)) {
+        alcCloseDevice(device);
+        return false;
+    }
+    s.backend = backend;
+    s.elapsed = 0.0;
+    s.rendered = 0;
+    return true;
+}
+
+bool OpenDevice() {
+    State& s = S();
+    // The audio library's own complaints about unusable backends stay quiet unless asked for.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    QuietAlsa();
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) return false;
+    if (!MakeCurrent(device, nullptr)) {
+        alcCloseDevice(device);
+        return false;
+    }
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+        s.devicePause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        s.deviceResume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    }
+    s.backend = Audio::Backend::Device;
+    return true;
+}
+
+void RenderMix(std::int64_t frames) {
+    State& s = S();
+    const bool paused = AudioListener::pause();
+    while (frames > 0) {
+        const int n = static_cast<int>(std::min<std::int64_t>(frames, kMixBlockFrames));
+        if (paused) {
+            // The listener's pause holds every source where it is: nothing is mixed.
+            if (s.backend == Audio::Backend::File) s.file.AppendSilence(static_cast<std::size_t>(n));
+        } else {
+            s.renderSamples(s.device, s.mix.data(), n);
+            if (s.backend == Audio::Backend::File) s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
+        }
+        s.rendered += n;
+        frames -= n;
+    }
+}
+
+}  // namespace
+
+bool Audio::Open(Mode mode, const std::string& path) {
+    Close();
+    State& s = S();
+    InstallFrameHook();
+    if (mode == Mode::File) {
+        std::string error;
+        if (!s.file.Open(path, kMixFrequency, kMixChannels, error)) {
+            Log::Error("[Audio] Cannot write the audio file '" + path + "': " + error);
+            return false;
+        }
+        if (!OpenMix(Backend::File)) {
+            s.file.Close();
+            Log::Error("[Audio] Cannot write the audio file '" + path + "': the audio library cannot mix offline");
+            return false;
+        }
+    } else if (mode == Mode::Device) {
+        if (!OpenDevice()) {
+            if (OpenMix(Backend::Silent))
+                Log::Info("[Audio] No sound device could be opened; playing on a silent device.");
+            else
+                Log::Info("[Audio] No sound device could be opened; sounds keep time silently.");
+        }
+    } else if (!OpenMix(Backend::Silent)) {
+        Log::Info("[Audio] No software mixer available; sounds keep time silently.");
+    }
+    if (s.context) {
+        detail::ApplyListener();
+        AttachAll();
+    }
+    return true;
+}
+
+void Audio::Close() {
+    State& s = S();
+    if (s.context) {
+        for (AudioSource* source : s.sources) source->DetachVoice();
+        for (AudioClip* clip : s.buffered) {
+            ALuint buffer = clip->deviceBuffer();
+            alDeleteBuffers(1, &buffer);
+            clip->set_deviceBuffer(0);
+        }
+        s.buffered.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(s.context);
+        s.context = nullptr;
+    }
+    if (s.device) {
+        alcCloseDevice(s.device);
+        s.device = nullptr;
+    }
+    s.file.Close();
+    s.backend = Backend::None;
+    s.renderSamples = nullptr;
+    s.devicePause = s.deviceResume = nullptr;
+    s.devicePaused = false;
+    s.elapsed = 0.0;
+    s.rendered = 0;
+}
+
+Audio::Backend Audio::backend() { return S().backend; }
+
+std::int64_t Audio::renderedFrames() { return S().rendered; }
+
+void Audio::Update(float unscaledDelta) {
+    State& s = S();
+    const float delta = unscaledDelta > 0.0f ? unscaledDelta : 0.0f;
+    // Sources without a mixer voice keep time themselves (frozen while the
+    // listener is paused).
+    if (!AudioListener::pause())
+        for (AudioSource* source : s.sources) source->Advance(delta);  // never adds or removes sources
+    if (s.backend == Backend::Silent || s.backend == Backend::File) {
+        // Round the running total, not each frame, so N frames of dt make
+        // exactly round(N * dt * rate) samples.
+        s.elapsed += static_cast<double>(delta);
+        const auto target = static_cast<std::int64_t>(std::llround(s.elapsed * kMixFrequency));
+        if (target > s.rendered) RenderMix(target - s.rendered);
+    }
+}
+
+namespace detail {
+
+bool MixerOpen() { return S().context != nullptr; }
+
+unsigned int BufferOf(AudioClip& clip) {
+    State& s = S();
+    if (clip.deviceBuffer() || !s.context) return clip.deviceBuffer();
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    const bool stereo = clip.channels() == 2;
+    const std::vector<float>& data = clip.data();
+    if (data.empty()) {
+        const std::int16_t silence[2] = {0, 0};
+        alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, silence,
+                     static_cast<ALsizei>(clip.channels() * sizeof(std::int16_t)), clip.frequency());
+    } else if (s.floatBuffers) {
+        alBufferData(buffer, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, data.data(),
+                     static_cast<ALsizei>(data.size() * sizeof(float)), clip.frequency());
+    } else {
+        std::vector<std::int16_t> pcm(data.size());
+        for (std::size_t i = 0; i < data.size(); ++i)
+            pcm[i] = static_cast<std::int16_t>(std::lrint(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f));
+        alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                     static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip.frequency());
+    }
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        Log::Warning("[Audio] The sound '" + clip.name() + "' could not be handed to the mixer.");
+        return 0;
+    }
+    clip.set_deviceBuffer(buffer);
+    s.buffered.push_back(&clip);
+    return buffer;
+}
+
+void ReleaseClip(AudioClip& clip) {
+    State& s = S();
+    for (AudioSource* source : s.sources) source->DropClip(clip);
+    if (!clip.deviceBuffer()) return;
+    if (s.context) {
+        ALuint buffer = clip.deviceBuffer();
+        alDeleteBuffers(1, &buffer);
+    }
+    clip.set_deviceBuffer(0);
+    s.buffered.erase(std::remove(s.buffered.begin(), s.buffered.end(), &clip), s.buffered.end());
+}
+
+void RegisterSource(AudioSource& source) {
+    State& s = S();
+    if (std::find(s.sources.begin(), s.sources.end(), &source) != s.sources.end()) return;
+    s.sources.push_back(&source);
+    InstallFrameHook();
+    source.AttachVoice();
+}
+
+void UnregisterSource(AudioSource& source) {
+    State& s = S();
+    source.DetachVoice();
+    s.sources.erase(std::remove(s.sources.begin(), s.sources.end(), &source), s.sources.end());
+}
+
+void ApplyListener() {
+    State& s = S();
+    if (!s.context) return;
+    alListenerf(AL_GAIN, AudioListener::volume());
+    // A real device stops mixing while paused; the silent and file mixes
+    // check the pause as they render.
+    if (s.backend == Audio::Backend::Device && s.devicePause && s.deviceResume) {
+        const bool pause = AudioListener::pause();
+        if (pause && !s.devicePaused) s.devicePause(s.device);
+        if (!pause && s.devicePaused) s.deviceResume(s.device);
+        s.devicePaused = pause;
+    }
+}
+
+}  // namespace detail
+}  // namespace engine

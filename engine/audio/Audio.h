@@ -1,0 +1,45 @@
+#pragma once
+// The audio output. One output at a time, for the whole process:
+//   Device  the system's default sound device. When none can be
+//           opened (no sound server, no card) the silent mix takes its place
+//           and one log line says so.
+//   Silent  the mix is computed frame by frame and thrown away: positions,
+//           pitch and ends of clips behave exactly as they would on a device.
+//   File    the mix of each frame (exactly the samples of its unscaled time)
+//           is appended to a 16-bit stereo WAV file; its header is completed
+//           when the output closes (also at a normal exit).
+// Before Open, and after Close, sources keep time by themselves: positions
+// advance with the frame time and pitch, nothing is mixed.
+//
+// Nothing here waits on the sound hardware: the device mixes on its own
+// thread, and the silent and file mixes render one frame's samples at a time.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Audio {
+public:
+    enum class Mode { Device, Silent, File };
+    // What is playing the sources right now.
+    enum class Backend { None, Device, Silent, File };
+
+    static constexpr int kMixFrequency = 44100;
+    static constexpr int kMixChannels = 2;
+
+    // Closes any open output first. Returns false, with an error line, only
+    // when the File output cannot be created.
+    static bool Open(Mode mode, const std::string& path = "");
+    static void Close();
+    static Backend backend();
+
+    // One frame of audio: the world's audio phase calls it with the frame's
+    // unscaled time.
+    static void Update(float unscaledDelta);
+
+    // Sample frames the silent or file mix has produced since it opened.
+    static std::int64_t renderedFrames();
+};
+
+}  // namespace engine
