@@ -239,4 +239,17 @@ TEST_F(GameControllerBaseTest, BackKeyRaisesTheHookThroughTheOverridableHandler)
     EXPECT_EQ(raised, 1);
 }
 
+TEST_F(GameControllerBaseTest, WithoutAStoreTheSettingsStillWorkForTheRun) {
+    GameControllerBase* controller = AddController();
+    Frames(1);
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_TRUE(controller->sound());
+    controller->set_sound(false);
+    EXPECT_FALSE(controller->sound());
+    controller->SavePlayerData();
+    engine::World::Get().SendApplicationQuit();
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData"));
+    EXPECT_EQ(log.Errors(), 1);
+}
+
 }  // namespace

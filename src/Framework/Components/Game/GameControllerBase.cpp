@@ -28,7 +28,17 @@ void GameControllerBase::Describe(engine::reflect::Fields<GameControllerBase>& f
         "volume", &GameControllerBase::volume);
 }
 
-PlayerDataBase& GameControllerBase::record() const { return *PlayerDataManager::Instance()->playerData(); }
+// The store's record. Without a store in the scene (a set-up fault) the
+// settings live in a record of the controller's own for this run, so the
+// game still runs; the fault is logged once.
+PlayerDataBase& GameControllerBase::record() const {
+    if (PlayerDataManager* store = PlayerDataManager::Instance(); store && store->playerData()) return *store->playerData();
+    if (!fallbackRecord_) {
+        engine::Log::Error("[GameControllerBase] No player data store in the scene; settings will not be saved.");
+        fallbackRecord_ = std::make_unique<PlayerDataBase>();
+    }
+    return *fallbackRecord_;
+}
 
 std::string GameControllerBase::DateTextOfNow() { return engine::DateText::Format(engine::Clock::Now()); }
 
@@ -160,7 +170,9 @@ void GameControllerBase::set_sound(bool sound) {
 bool GameControllerBase::haptic() const { return record().haptic; }
 void GameControllerBase::set_haptic(bool haptic) { record().haptic = haptic; }
 
-void GameControllerBase::SavePlayerData() { PlayerDataManager::Instance()->SavePlayerData(); }
+void GameControllerBase::SavePlayerData() {
+    if (PlayerDataManager* store = PlayerDataManager::Instance()) store->SavePlayerData();
+}
 
 PARCEL_REGISTER_TYPE(GameControllerBase)
 

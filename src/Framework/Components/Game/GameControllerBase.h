@@ -10,9 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
-namespace Framework::Managers::PlayerData {
-class PlayerDataBase;
-}
+#include "Framework/Managers/PlayerData/PlayerDataBase.h"
 
 namespace Framework::Components::Game {
 
@@ -100,6 +98,7 @@ private:
     bool _isPaused = false;
     std::string startedTime;
     bool launched_ = false;
+    mutable std::unique_ptr<Managers::PlayerData::PlayerDataBase> fallbackRecord_;
 };
 
 }  // namespace Framework::Components::Game
