@@ -182,8 +182,6 @@ public:
         SequenceSlot& q = sequences_[h.index_];
         return (q.generation == h.generation_ && q.state == SlotState::Active) ? &q : nullptr;
     }
-    static std::uint32_t IndexOf(Tween h) { return h.index_; }
-    static std::uint32_t IndexOf(engine::tween::Sequence h) { return h.index_; }
 
     // ---- creation --------------------------------------------------------
     Tween NewFloat(Ref<Object> owner, std::function<float()> getter, std::function<void(float)> setter, float end,
@@ -520,11 +518,15 @@ public:
         return q.generation == gen;
     }
 
+    // Sets a tween of the sequence to its local time and, moving forward,
+    // fires the callbacks of the cycles it has finished since the last time.
+    // False when the sequence has died.
     bool RenderChild(std::uint32_t si, std::uint32_t seqGen, const SequenceItem& item, float local, bool forward) {
         if (!LiveChild(item)) return true;  // killed on its own: its time on the timeline stays empty
         const std::uint32_t ci = item.index;
         TweenSlot& c = tweens_[ci];
-        if (!c.started && !StartTween(ci)) return false;
+        auto sequenceAlive = [&] { return sequences_[si].generation == seqGen; };
+        if (!c.started && !StartTween(ci)) return sequenceAlive();
         const int cycles = CycleCount(c.loops);
         const float total = c.duration * static_cast<float>(cycles);
         auto cyclesDone = [&](float time) {
@@ -541,12 +543,16 @@ public:
             progress = (local - static_cast<float>(cycle) * c.duration) / c.duration;
         }
         const bool backwards = c.loopType == LoopType::Yoyo && (cycle & 1);
-        if (!Write(ci, backwards ? 1.0f - progress : progress)) return false;
+        if (!Write(ci, backwards ? 1.0f - progress : progress)) return sequenceAlive();
         const int before = c.sequenceTime < 0.0f ? 0 : cyclesDone(c.sequenceTime);
         c.sequenceTime = local;
         if (!forward) return true;
-        for (int k = before; k < done; ++k)
-            if (!InvokeForSequence(si, seqGen, c.cold->onStepComplete) || !LiveChild(item)) return sequences_[si].generation == seqGen;
+        for (int k = before; k < done; ++k) {
+            if (c.kind == ValueKind::Delayed && !InvokeForSequence(si, seqGen, c.cold->call)) return false;
+            if (!LiveChild(item)) return true;
+            if (!InvokeForSequence(si, seqGen, c.cold->onStepComplete)) return false;
+            if (!LiveChild(item)) return true;
+        }
         if (done >= cycles && before < cycles && !InvokeForSequence(si, seqGen, c.cold->onComplete)) return false;
         return true;
     }
