@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../support/LogCapture.h"
+
 #include <memory>
 
 #include "Data/PlayerData.h"
@@ -194,15 +196,14 @@ TEST_F(GameTextTest, ComponentsWithoutALabelRaiseTheMissingComponentErrorAndStay
         SCOPED_TRACE(kind == 0 ? "GameTextComponent" : "GameFontComponent");
         engine::GameObject* go = engine::World::Get().CreateGameObject("NoLabel");
         const std::size_t before = GameControllerBase::Events::OnLanguageChanged.size();
-        try {
-            if (kind == 0)
-                go->AddComponent<GameTextComponent>();
-            else
-                go->AddComponent<GameFontComponent>();
-            ADD_FAILURE() << "no error";
-        } catch (const MissingComponentException& e) {
-            EXPECT_NE(std::string(e.what()).find("no rich-text label"), std::string::npos) << e.what();
-        }
+        // The error ends the creation step; the world reports it and carries on.
+        LogCapture log;
+        if (kind == 0)
+            go->AddComponent<GameTextComponent>();
+        else
+            go->AddComponent<GameFontComponent>();
+        ASSERT_EQ(log.Errors(), 1);
+        EXPECT_NE(log.lines[0].text.find("no rich-text label"), std::string::npos) << log.lines[0].text;
         EXPECT_EQ(GameControllerBase::Events::OnLanguageChanged.size(), before + 1);
     }
     // Their refreshes and first frames do nothing.
