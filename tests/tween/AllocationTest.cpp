@@ -10,9 +10,15 @@
 
 // Counts heap allocations made by this test program (not under the address
 // sanitizer, which owns the allocator there).
+// g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define PARCEL_COUNT_ALLOCATIONS 0
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARCEL_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef PARCEL_COUNT_ALLOCATIONS
 #define PARCEL_COUNT_ALLOCATIONS 1
 #endif
 
