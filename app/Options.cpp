@@ -33,7 +33,10 @@ std::string UsageText() {
            "  --autoplay          let a bot play: it aims at receivers and fires\n"
            "  --fullscreen        start full screen\n"
            "  --verbose           also print debug log lines\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "\n"
+           "Without a display (neither DISPLAY nor WAYLAND_DISPLAY set), runs with --frames or\n"
+           "--screenshot render offscreen through EGL; otherwise use --headless or xvfb-run.\n";
 }
 
 std::string DefaultDataDir() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "Options.h"
@@ -13,18 +14,76 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Window.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/ui/Gui.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
+
+bool WriteScreenshot(engine::Renderer& renderer, const std::string& path) {
+    int width = 0, height = 0;
+    std::vector<engine::Color32> pixels;
+    if (!renderer.ReadPixels(width, height, pixels)) {
+        engine::Log::Error("[Parcel] Could not read the frame for the screenshot.");
+        return false;
+    }
+    const std::vector<std::uint8_t> png = engine::EncodePNG(width, height, pixels);
+    if (png.empty() || !engine::WriteAllBytes(path, png)) {
+        engine::Log::Error("[Parcel] Could not write the screenshot to " + path);
+        return false;
+    }
+    engine::Log::Info("[Parcel] Screenshot written to " + path);
+    return true;
+}
+
+// Everything that draws goes before the window and its context.
+struct Backends {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    ~Backends() {
+        engine::World::Reset();
+        engine::TextureLibrary::Clear();
+        engine::Gui::Shutdown();
+        renderer.reset();
+        window.reset();
+    }
+};
 
 int Run(const Options& options) {
     engine::Log::SetVerbose(options.verbose);
     engine::Application::set_persistentDataPath(options.dataDir);
     engine::PlayerPrefs::Open(options.dataDir);
 
-    if (!options.headless)
-        engine::Log::Info("[Parcel] No window backend in this build yet; running headless.");
+    engine::World& world = engine::World::Get();
+    Backends backends;
+    if (options.headless) {
+        backends.renderer = engine::CreateNullRenderer();
+        if (!options.screenshot.empty())
+            engine::Log::Warning("[Parcel] --screenshot draws nothing with --headless; no picture is written.");
+    } else {
+        engine::WindowOptions windowOptions;
+        windowOptions.fullscreen = options.fullscreen;
+        windowOptions.offscreenWithoutDisplay = options.frames.has_value() || !options.screenshot.empty();
+        std::string error;
+        backends.window = engine::Window::Create(windowOptions, error);
+        if (!backends.window) {
+            engine::Log::Error("[Window] " + error);
+            return 1;
+        }
+        engine::GlRendererOptions rendererOptions;
+        rendererOptions.gles = backends.window->gles();
+        backends.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
+        if (!backends.renderer) {
+            engine::Log::Error("[Renderer] " + error);
+            return 1;
+        }
+        backends.window->InstallInputHook(world);
+    }
+    backends.renderer->Install(world);
 
     try {
         engine::SceneManager::LoadSceneNow(options.scene);
@@ -33,12 +92,16 @@ int Run(const Options& options) {
         return 1;
     }
 
-    engine::World& world = engine::World::Get();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
+    bool screenshotFailed = false;
+    auto stopAsked = [&] {
+        return g_stop || (backends.window && backends.window->quitRequested()) ||
+               (options.frames && frame >= *options.frames);
+    };
     try {
-        while (!g_stop && (!options.frames || frame < *options.frames)) {
+        while (!stopAsked()) {
             float dt;
             if (options.fixedDt) {
                 dt = *options.fixedDt;
@@ -51,6 +114,10 @@ int Run(const Options& options) {
             }
             world.RunFrame(dt);
             ++frame;
+            // The picture is read before the swap, while the back buffer still holds it.
+            if (stopAsked() && !options.screenshot.empty() && !options.headless)
+                screenshotFailed = !WriteScreenshot(*backends.renderer, options.screenshot);
+            if (backends.window) backends.window->Swap();
         }
     } catch (const engine::reflect::ReadError& e) {
         // A scene loaded during play was broken: stop rather than run half of it.
@@ -61,7 +128,7 @@ int Run(const Options& options) {
     world.SendApplicationQuit();
     engine::World::Reset();
     engine::PlayerPrefs::Close();
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }
 }  // namespace
 

@@ -1,0 +1,166 @@
+// Frames per second and draw calls of the render demo at 540 x 960 on
+// whatever OpenGL the machine has (Mesa's llvmpipe here: offscreen through
+// EGL without a display, or under Xvfb), the same frames planned by the null
+// renderer, and batching of many boxes; heap allocations per frame too.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Gui.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Gl {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::string error;
+    ~Gl() {
+        engine::World::Reset();
+        renderer.reset();
+        window.reset();
+    }
+};
+
+Gl& SharedGl() {
+    static const std::unique_ptr<Gl> gl = [] {
+        auto owned = std::make_unique<Gl>();
+        Gl& g = *owned;
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        engine::WindowOptions options;
+        options.vsync = false;
+        options.hidden = true;
+        options.offscreenWithoutDisplay = true;
+        g.window = engine::Window::Create(options, g.error);
+        if (!g.window) return owned;
+        engine::GlRendererOptions ro;
+        ro.gles = g.window->gles();
+        g.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, ro, g.error);
+        return owned;
+    }();
+    return *gl;
+}
+
+void Report(benchmark::State& state, const engine::Renderer& renderer, long frames, long allocations) {
+    const engine::RenderStats& s = renderer.stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["scene_calls"] = s.sceneDrawCalls;
+    state.counters["shadow_calls"] = s.shadowDrawCalls;
+    state.counters["draw_items"] = s.drawItems;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Window* window) {
+    engine::World::Reset();
+    engine::SceneManager::Reset();
+    renderer.Install(engine::World::Get());
+    engine::SceneManager::LoadSceneNow("RenderDemo");
+    for (int i = 0; i < 5; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);  // warm up: uploads, shader variants
+    long frames = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        engine::World::Get().RunFrame(1.0f / 60.0f);
+        renderer.Finish();  // count the drawing, not just the queueing
+        if (window) window->Swap();
+        ++frames;
+    }
+    Report(state, renderer, frames, g_allocations.load() - before);
+    engine::World::Reset();
+}
+
+// The whole frame of the demo scene with the OpenGL renderer.
+void BM_RenderDemo_OpenGL(benchmark::State& state) {
+    Gl& gl = SharedGl();
+    if (!gl.renderer) {
+        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
+        return;
+    }
+    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
+    state.SetLabel(std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
+    RunScene(state, *gl.renderer, gl.window.get());
+}
+BENCHMARK(BM_RenderDemo_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames planned by the headless renderer: the CPU side alone.
+void BM_RenderDemo_Null(benchmark::State& state) {
+    engine::Screen::SetSize(540, 960);
+    auto renderer = engine::CreateNullRenderer();
+    RunScene(state, *renderer, nullptr);
+}
+BENCHMARK(BM_RenderDemo_Null)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Many boxes over a few materials: the instanced batches keep the calls down.
+void BM_ManyBoxes_OpenGL(benchmark::State& state) {
+    Gl& gl = SharedGl();
+    if (!gl.renderer) {
+        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
+        return;
+    }
+    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
+    engine::World::Reset();
+    gl.renderer->Install(engine::World::Get());
+    std::vector<std::unique_ptr<engine::Material>> materials;
+    for (int m = 0; m < 4; ++m) {
+        materials.push_back(std::make_unique<engine::Material>());
+        materials.back()->color = engine::Color(0.3f + 0.2f * m, 0.5f, 0.9f - 0.2f * m);
+    }
+    auto* cameraObject = engine::World::Get().CreateGameObject("Camera");
+    cameraObject->transform().set_position({0, 12, -20});
+    cameraObject->transform().set_eulerAngles({30, 0, 0});
+    cameraObject->set_tag("MainCamera");
+    cameraObject->AddComponent<engine::Camera>();
+    auto* sun = engine::World::Get().CreateGameObject("Sun");
+    sun->transform().set_eulerAngles({50, -30, 0});
+    sun->AddComponent<engine::Light>();
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        auto* go = engine::World::Get().CreateGameObject("Box");
+        go->transform().set_position({static_cast<float>(i % 25) - 12.0f, 0.5f, static_cast<float>(i / 25) * 1.5f});
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->size = {0.8f, 0.8f, 0.8f};
+        r->material = materials[static_cast<std::size_t>(i) % materials.size()].get();
+    }
+    for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);
+    long frames = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        engine::World::Get().RunFrame(1.0f / 60.0f);
+        gl.renderer->Finish();
+        gl.window->Swap();
+        ++frames;
+    }
+    Report(state, *gl.renderer, frames, g_allocations.load() - before);
+    engine::World::Reset();
+}
+BENCHMARK(BM_ManyBoxes_OpenGL)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

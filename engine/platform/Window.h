@@ -1,0 +1,76 @@
+#pragma once
+// The game's window and its OpenGL context (SDL2): a resizable portrait
+// window by default, full screen on request, vsync on. Without a display it
+// can render offscreen through SDL's EGL driver. Its event pump feeds the
+// primary pointer and the back key to engine::Input and the application's
+// focus and pause moments to the world, and keeps engine::Screen at the
+// drawable size in pixels.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct WindowOptions {
+    std::string title = "Parcel Drive";
+    int width = 540;   // window size; the drawable may be larger on high-density screens
+    int height = 960;
+    bool fullscreen = false;
+    bool vsync = true;
+    // Without a display, render offscreen instead of failing (runs with a frame
+    // limit or a screenshot to take).
+    bool offscreenWithoutDisplay = false;
+    bool hidden = false;
+    bool gles = false;  // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+};
+
+class Window {
+public:
+    // Opens the window and makes its context current. Null, with the reason
+    // in `error`, when it cannot (no display, no GL).
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // True when neither an X nor a Wayland display is named in the environment.
+    static bool NoDisplay();
+
+    // Reads every pending event (the frame loop's input phase).
+    void PumpEvents();
+    // Puts PumpEvents into the world's input phase.
+    void InstallInputHook(World& world);
+    void Swap();
+
+    bool quitRequested() const { return quitRequested_; }
+    bool offscreen() const { return offscreen_; }
+    bool gles() const { return gles_; }
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+    // Sets the window size (and full screen); the drawable size follows.
+    void Resize(int width, int height, bool fullscreen);
+
+    // The context's function lookup (for the renderer's loader).
+    static void* GetProcAddress(const char* name);
+    // The window that is open, or null.
+    static Window* current() { return current_; }
+
+private:
+    Window() = default;
+    void UpdateDrawableSize();
+
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;
+    bool quitRequested_ = false;
+    bool offscreen_ = false;
+    bool gles_ = false;
+    bool minimized_ = false;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    long long touchFinger_ = -1;  // the finger that acts as the pointer, or -1
+    static inline Window* current_ = nullptr;
+};
+
+}  // namespace engine

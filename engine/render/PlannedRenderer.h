@@ -1,0 +1,53 @@
+#pragma once
+// The part of a renderer that does not need a graphics device: the frame's
+// order, its plans and statistics. A backend implements the Draw steps.
+
+#include "engine/render/FramePlan.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Light;
+class RenderSettings;
+
+// What the lit shaders need to know about the frame.
+struct FrameLighting {
+    const Light* light = nullptr;               // null: no direct light
+    const RenderSettings* settings = nullptr;   // null: default sky and ambient, no fog
+    bool shadows = false;                       // the shadow map is drawn and read
+    Matrix4 lightViewProjection{1.0f};          // world to the shadow map's clip space
+    float shadowTexelWorld = 0.0f;              // one shadow-map texel in metres
+};
+
+class PlannedRenderer : public Renderer {
+public:
+    void RenderFrame() override;
+    void RenderGui() override;
+    const RenderStats& stats() const override { return stats_; }
+
+    // The light's view and projection that cover `radius` metres around
+    // `centre`, snapped to whole shadow-map texels so that shadows do not
+    // shimmer as the camera moves.
+    static Matrix4 FitShadow(Vector3 lightDirection, Vector3 centre, float radius, int mapSize);
+
+protected:
+    explicit PlannedRenderer(int shadowMapSize) : shadowMapSize_(shadowMapSize) {}
+
+    virtual void BeginFrameDraw() {}
+    virtual void DrawShadows(const PassPlan& pass, const FrameLighting& lighting) = 0;
+    virtual void DrawCamera(const Camera& camera, const PassPlan& pass, const FrameLighting& lighting) = 0;
+    virtual void DrawOverlay(const OverlayPlan& overlay) = 0;
+    virtual void DrawGui() = 0;
+
+    const FramePlan& plan() const { return plan_; }
+
+private:
+    FramePlan plan_;
+    PassPlan shadowPass_;
+    PassPlan cameraPass_;
+    OverlayPlan overlay_;
+    RenderStats stats_;
+    int shadowMapSize_;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Gui.h"
+
+namespace engine {
+
+Renderer::~Renderer() {
+    if (current_ == this) current_ = nullptr;
+}
+
+void Renderer::Install(World& world) {
+    current_ = this;
+    world.hooks().render = [this] { RenderFrame(); };
+    world.hooks().beginGui = [] { Gui::BeginFrame(); };
+    world.hooks().endGui = [this] {
+        Gui::EndFrame();
+        RenderGui();
+    };
+}
+
+void Renderer::Uninstall(World& world) {
+    world.hooks().render = nullptr;
+    world.hooks().beginGui = nullptr;
+    world.hooks().endGui = nullptr;
+    current_ = nullptr;
+}
+
+}  // namespace engine

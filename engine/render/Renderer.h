@@ -1,0 +1,79 @@
+#pragma once
+// The renderer: draws what the world holds, once per frame, in the render
+// phase, then the immediate-mode GUI after the GUI pass. Two backends share
+// this interface and the same frame plan (FramePlan.h), so their statistics
+// agree: the OpenGL one (a window or offscreen GL context) and a null one
+// for headless runs, which plans every pass but draws nothing.
+//
+// Order of a frame:
+//   1. every active, enabled Renderable adds its draws (Renderable.h)
+//   2. the shadow map of the main light, fitted to the main camera
+//   3. each enabled camera, by increasing depth, in its viewport: cleared
+//      with the sky gradient (RenderSettings) or its background colour, then
+//      opaque batches, then transparent ones back to front
+//   4. Overlay::Produce(), the queued overlay quads in order, Overlay::Clear()
+//   5. (after the GUI pass) the GUI's draw lists
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class World;
+
+struct RenderStats {
+    int drawCalls = 0;         // every draw call of the frame (sum of the four below plus sky clears)
+    int sceneDrawCalls = 0;    // mesh batches of the cameras
+    int shadowDrawCalls = 0;   // mesh batches of the shadow map
+    int overlayDrawCalls = 0;  // overlay quads, merged while the texture stays the same
+    int guiDrawCalls = 0;      // GUI draw commands
+    long triangles = 0;        // every triangle of every pass
+    int drawItems = 0;         // draws the renderables asked for
+    int cameras = 0;           // cameras that rendered
+};
+
+class Renderer {
+public:
+    virtual ~Renderer();
+
+    virtual const char* name() const = 0;
+    // The render phase: renderables, shadows, cameras, overlay.
+    virtual void RenderFrame() = 0;
+    // After the GUI pass: draws the GUI's frame.
+    virtual void RenderGui() = 0;
+    // Statistics of the last frame (RenderFrame and RenderGui).
+    virtual const RenderStats& stats() const = 0;
+    // Reads the picture drawn so far this frame, bottom row first; false when
+    // there is no picture (the null renderer).
+    virtual bool ReadPixels(int& width, int& height, std::vector<Color32>& pixels) = 0;
+    // Waits until the device has drawn everything asked of it (benchmarks).
+    virtual void Finish() {}
+
+    // Puts this renderer into the world's render, beginGui and endGui phases.
+    // The renderer must outlive the world's frames (remove it with Uninstall).
+    void Install(World& world);
+    static void Uninstall(World& world);
+
+    // The installed renderer, or null.
+    static Renderer* current() { return current_; }
+
+protected:
+    static inline Renderer* current_ = nullptr;
+};
+
+std::unique_ptr<Renderer> CreateNullRenderer();
+
+// Needs a current OpenGL 3.3 core (or OpenGL ES 3.0) context; getProc loads
+// its functions. Returns null, with the reason in `error`, when the context
+// lacks something.
+using GlProcLoader = void* (*)(const char* name);
+struct GlRendererOptions {
+    bool gles = false;          // shaders get the "#version 300 es" prefix instead of "#version 330 core"
+    int shadowMapSize = 2048;
+};
+std::unique_ptr<Renderer> CreateGlRenderer(GlProcLoader getProc, const GlRendererOptions& options, std::string& error);
+
+}  // namespace engine

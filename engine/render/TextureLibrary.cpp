@@ -1,0 +1,28 @@
+#include "engine/render/TextureLibrary.h"
+
+#include <map>
+#include <memory>
+
+#include "engine/assets/Assets.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+std::map<std::string, std::unique_ptr<Texture2D>>& Loaded() {
+    static std::map<std::string, std::unique_ptr<Texture2D>> loaded;
+    return loaded;
+}
+}  // namespace
+
+const Texture2D* TextureLibrary::Get(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto& loaded = Loaded();
+    auto it = loaded.find(path);
+    // A failed load is remembered as null, so the error is logged once.
+    if (it == loaded.end()) it = loaded.emplace(path, Texture2D::LoadFromFile(Assets::PathOf(path))).first;
+    return it->second.get();
+}
+
+void TextureLibrary::Clear() { Loaded().clear(); }
+
+}  // namespace engine
