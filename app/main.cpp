@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -46,6 +47,7 @@ struct Backends {
     std::unique_ptr<engine::Renderer> renderer;
     ~Backends() {
         engine::World::Reset();
+        engine::Audio::Close();  // completes the --audio-out file
         engine::TextureLibrary::Clear();
         engine::Gui::Shutdown();
         renderer.reset();
@@ -60,6 +62,13 @@ int Run(const Options& options) {
 
     engine::World& world = engine::World::Get();
     Backends backends;
+    if (!options.audioOut.empty()) {
+        if (!engine::Audio::Open(engine::Audio::Mode::File, options.audioOut)) return 1;  // the reason is logged
+    } else if (options.headless) {
+        engine::Audio::Open(engine::Audio::Mode::Silent);
+    } else {
+        engine::Audio::Open(engine::Audio::Mode::Device);  // falls back to a silent mix with one log line
+    }
     if (options.headless) {
         backends.renderer = engine::CreateNullRenderer();
         if (!options.screenshot.empty())
