@@ -17,17 +17,39 @@ void Camera::Describe(reflect::Fields<Camera>& f) {
         "clearWithSky", &Camera::clearWithSky)("depth", &Camera::depth)("viewportRect", &Camera::viewportRect);
 }
 
+namespace {
+// Every camera that exists, in creation order; cameras of templates included.
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+bool Renders(const Camera& camera) {
+    return camera.enabled() && !camera.gameObject().isTemplate() && camera.gameObject().activeInHierarchy() &&
+           !camera.destroyRequested();
+}
+}  // namespace
+
+Camera::Camera() { Registry().push_back(this); }
+
+Camera::~Camera() {
+    auto& cameras = Registry();
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+}
+
 Camera* Camera::main() {
-    for (Camera* camera : FindObjectsOfType<Camera>())
-        if (camera->enabled() && camera->CompareTag("MainCamera")) return camera;
+    for (Camera* camera : Registry())
+        if (Renders(*camera) && camera->CompareTag("MainCamera")) return camera;
     return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> cameras;
-    for (Camera* camera : FindObjectsOfType<Camera>())
-        if (camera->enabled()) cameras.push_back(camera);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+const std::vector<Camera*>& Camera::allCameras() {
+    static std::vector<Camera*> cameras;
+    cameras.clear();
+    for (Camera* camera : Registry())
+        if (Renders(*camera)) cameras.push_back(camera);
+    // Insertion sort: stable, in place, and the list is a handful of cameras.
+    for (std::size_t i = 1; i < cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
     return cameras;
 }
 

@@ -38,10 +38,14 @@ public:
 
     static void Describe(reflect::Fields<Camera>& f);
 
+    Camera();
+    ~Camera() override;
+
     // The first enabled camera tagged "MainCamera", or null.
     static Camera* main();
-    // Enabled cameras on active objects, in render order.
-    static std::vector<Camera*> allCameras();
+    // Enabled cameras on active objects of the world, in render order. The
+    // list is rebuilt in place on each call (no allocation in steady play).
+    static const std::vector<Camera*>& allCameras();
 
     Rect pixelRect() const;
     float aspect() const;

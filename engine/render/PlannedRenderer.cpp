@@ -59,7 +59,7 @@ void PlannedRenderer::RenderFrame() {
     stats_.drawItems = static_cast<int>(plan_.draws().size());
     BeginFrameDraw();
 
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    const std::vector<Camera*>& cameras = Camera::allCameras();
     FrameLighting lighting;
     lighting.light = Light::main();
     lighting.settings = RenderSettings::current();

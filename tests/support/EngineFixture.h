@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/ui/Gui.h"
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -24,6 +25,7 @@ protected:
         engine::Application::SetVersionForTesting(std::nullopt);
         engine::Application::SetSystemLanguageOverrideForTesting(std::nullopt);
         engine::Clock::SetOverrideForTesting(std::nullopt);
+        engine::Gui::Shutdown();  // no pointer state carries over between tests
     }
 
     // Runs n frames of dt seconds each.
