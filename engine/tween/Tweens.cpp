@@ -243,6 +243,7 @@ public:
             return;
         }
         s->parent = static_cast<std::int32_t>(seqIndex);
+        activeDirty_ = true;  // it leaves the list of tweens updated by themselves
         SequenceItem item;
         item.type = SequenceItem::Type::Tween;
         item.index = tween.index_;
@@ -753,6 +754,10 @@ public:
     // pools. Never while a callback or an update is running.
     void Compact() {
         if (busy_ > 0) return;
+        // Only a death or a tween joining a sequence changes the active list;
+        // steady play skips the second pass over every slot.
+        if (!activeDirty_ && deadTweens_.empty() && deadSequences_.empty()) return;
+        activeDirty_ = false;
         active_.erase(std::remove_if(active_.begin(), active_.end(),
                                      [this](std::uint32_t id) {
                                          if (id & kSequenceBit)
@@ -807,6 +812,7 @@ public:
     std::vector<std::uint32_t> deadTweens_;
     std::vector<std::uint32_t> deadSequences_;
     std::vector<std::uint32_t> active_;  // creation order; sequences carry kSequenceBit
+    bool activeDirty_ = false;           // a tween joined a sequence since the last compaction
     std::uint32_t generationCounter_ = 0;
     int liveTweens_ = 0;
     int liveSequences_ = 0;
