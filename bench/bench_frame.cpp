@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CountingAllocator.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,20 +16,6 @@
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting allocator for this binary (malloc and free pair up; the compiler
-// cannot see that through the replaced operators).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,6 +80,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     }
     const long allocations = g_allocations.load() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_before"] = static_cast<double>(before);  // shows the counter counts
     state.counters["delayed_fired"] = scene.owner->fired;
     state.counters["routine_resumes"] = scene.resumes;
 }

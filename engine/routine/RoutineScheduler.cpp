@@ -62,7 +62,15 @@ bool RoutineScheduler::Ready(const RoutineState& state, bool endOfFramePhase) co
     return false;
 }
 
-void RoutineScheduler::ResumeUpdate() {
+void RoutineScheduler::ResumeUpdate() { Resume(false); }
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    Resume(true);
+    Compact();
+}
+
+void RoutineScheduler::Resume(bool endOfFramePhase) {
+    inEndOfFrame_ = endOfFramePhase;
     // Routines started during this loop are appended and, having stepped this
     // frame, wait for a later one.
     for (std::size_t i = 0; i < running_.size(); ++i) {
@@ -72,23 +80,9 @@ void RoutineScheduler::ResumeUpdate() {
             state->finished = true;
             continue;
         }
-        if (Ready(*state, false)) Step(*state, false);
-    }
-}
-
-void RoutineScheduler::ResumeEndOfFrame() {
-    inEndOfFrame_ = true;
-    for (std::size_t i = 0; i < running_.size(); ++i) {
-        std::shared_ptr<RoutineState> state = running_[i];
-        if (state->finished) continue;
-        if (!state->owner) {
-            state->finished = true;
-            continue;
-        }
-        if (Ready(*state, true)) Step(*state, true);
+        if (Ready(*state, endOfFramePhase)) Step(*state, endOfFramePhase);
     }
     inEndOfFrame_ = false;
-    Compact();
 }
 
 void RoutineScheduler::Compact() {

@@ -36,6 +36,7 @@ public:
     void Clear();
 
 private:
+    void Resume(bool endOfFramePhase);
     void Step(RoutineState& state, bool atEndOfFrame);
     bool Ready(const RoutineState& state, bool endOfFramePhase) const;
     void Compact();
