@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Utils/DelayedCaller.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -19,6 +20,7 @@ protected:
 
     virtual void ResetEngine() {
         engine::World::Reset();
+        DelayedCaller::Reset();  // the registry outlives worlds
         engine::PlayerPrefs::OpenInMemory();
         engine::PlayerPrefs::DeleteAll();
         engine::AudioListener::Reset();
