@@ -30,7 +30,7 @@ std::string UsageText() {
            "  --scene NAME        the scene to start in (default: Main), from assets/Scenes/NAME.json\n"
            "  --screenshot FILE   write the last frame as a PNG file\n"
            "  --audio-out FILE    send the whole mix to a WAV file instead of a sound device\n"
-           "  --autoplay          let a bot play: it aims at receivers and fires\n"
+           "  --autoplay          let a bot play (takes effect once the play field exists)\n"
            "  --fullscreen        start full screen\n"
            "  --verbose           also print debug log lines\n"
            "  --help              show this text\n"
