@@ -101,32 +101,31 @@ void World::MarkTemplate(GameObject& root) {
     root.ForEachInSubtree([](GameObject& o) { o.isTemplate_ = true; });
 }
 
+void World::Enroll(std::unique_ptr<GameObject> object, int sceneHandle) {
+    GameObject& go = *object;
+    go.inWorld_ = true;
+    go.isTemplate_ = false;
+    go.sceneHandle_ = sceneHandle;
+    for (auto& c : go.components_) components_.push_back(c.get());
+    objects_.push_back(std::move(object));
+}
+
 void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, int sceneHandle) {
     std::vector<Ref<GameObject>> roots;
     for (auto& object : objects) {
-        GameObject& go = *object;
-        go.inWorld_ = true;
-        go.isTemplate_ = false;
-        go.sceneHandle_ = sceneHandle;
-        if (!go.transform_->parent_) roots.emplace_back(&go);
-        for (auto& c : go.components_) components_.push_back(c.get());
-        objects_.push_back(std::move(object));
+        if (!object->transform_->parent_) roots.emplace_back(object.get());
+        Enroll(std::move(object), sceneHandle);
     }
     for (auto& root : roots)
         if (root) Activate(*root);
 }
 
 void World::Register(std::unique_ptr<GameObject> object, Transform* parent) {
-    GameObject& go = *object;
-    go.inWorld_ = true;
-    go.isTemplate_ = false;
-    go.sceneHandle_ = parent ? parent->gameObject().sceneHandle_ : activeScene_;
     if (parent) {
-        go.transform_->parent_ = parent;
-        parent->children_.push_back(go.transform_);
+        object->transform_->parent_ = parent;
+        parent->children_.push_back(object->transform_);
     }
-    for (auto& c : go.components_) components_.push_back(c.get());
-    objects_.push_back(std::move(object));
+    Enroll(std::move(object), parent ? parent->gameObject().sceneHandle_ : activeScene_);
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
@@ -179,31 +178,38 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
         root->transform_->localScale_ = original.transform_->lossyScale();
     }
     Register(std::move(copies.front()), parent);
-    for (std::size_t i = 1; i < copies.size(); ++i) {
-        GameObject& go = *copies[i];
-        go.inWorld_ = true;
-        go.sceneHandle_ = root->sceneHandle_;
-        for (auto& c : go.components_) components_.push_back(c.get());
-        objects_.push_back(std::move(copies[i]));
-    }
+    for (std::size_t i = 1; i < copies.size(); ++i) Enroll(std::move(copies[i]), root->sceneHandle_);
     if (root->activeInHierarchy()) Activate(*root);
     return root;
+}
+
+void World::SendEnable(Component& c) {
+    if (!c.enabled_ || c.enableSent_ || c.destroyRequested_ || !c.gameObject().activeInHierarchy()) return;
+    c.enableSent_ = true;
+    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void World::SendDisable(Component& c) {
+    if (!c.enableSent_) return;
+    c.enableSent_ = false;
+    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+// Creation (once), then enabling, of a component whose object is active.
+void World::Wake(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        Guarded(c, "OnCreate", [&] { c.OnCreate(); });
+    }
+    SendEnable(c);
 }
 
 void World::Activate(GameObject& object) {
     if (!object.inWorld_ || !object.activeInHierarchy()) return;
     // Lifecycle code may add components or deactivate objects: re-check as we go.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component* c = object.components_[i].get();
         if (!object.activeInHierarchy()) return;
-        if (!c->created_) {
-            c->created_ = true;
-            Guarded(*c, "OnCreate", [&] { c->OnCreate(); });
-        }
-        if (c->enabled_ && !c->enableSent_ && object.activeInHierarchy() && !c->destroyRequested_) {
-            c->enableSent_ = true;
-            Guarded(*c, "OnEnable", [&] { c->OnEnable(); });
-        }
+        Wake(*object.components_[i]);
     }
     std::vector<Ref<GameObject>> children;
     for (Transform* child : object.transform_->children_) children.emplace_back(&child->gameObject());
@@ -212,12 +218,7 @@ void World::Activate(GameObject& object) {
 }
 
 void World::Deactivate(GameObject& object) {
-    for (auto& c : object.components_) {
-        if (c->enableSent_) {
-            c->enableSent_ = false;
-            Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
-        }
-    }
+    for (auto& c : object.components_) SendDisable(*c);
     std::vector<Ref<GameObject>> children;
     for (Transform* child : object.transform_->children_) children.emplace_back(&child->gameObject());
     for (auto& child : children)
@@ -254,25 +255,15 @@ void World::OnParentChanged(GameObject& object, bool wasActive) {
 
 void World::OnComponentAdded(Component& component) {
     components_.push_back(&component);
-    GameObject& object = component.gameObject();
-    if (!object.activeInHierarchy()) return;
-    component.created_ = true;
-    Guarded(component, "OnCreate", [&] { component.OnCreate(); });
-    if (component.enabled_ && !component.enableSent_ && object.activeInHierarchy()) {
-        component.enableSent_ = true;
-        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
-    }
+    if (component.gameObject().activeInHierarchy()) Wake(component);
 }
 
 void World::OnEnabledChanged(Component& component) {
     if (!component.created_ || !component.gameObject().activeInHierarchy()) return;
-    if (component.enabled_ && !component.enableSent_) {
-        component.enableSent_ = true;
-        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
-    } else if (!component.enabled_ && component.enableSent_) {
-        component.enableSent_ = false;
-        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
-    }
+    if (component.enabled_)
+        SendEnable(component);
+    else
+        SendDisable(component);
 }
 
 void World::Destroy(Object* object) {
@@ -324,8 +315,8 @@ void World::DestroyNow(GameObject& object) {
     std::vector<const GameObject*> doomedList;
     PreOrder(object, doomedList);
     std::unordered_set<const GameObject*> doomed(doomedList.begin(), doomedList.end());
-    for (const GameObject* o : doomedList)
-        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (Component*& c : components_)
+        if (c && doomed.count(c->gameObject_)) c = nullptr;
     componentsDirty_ = true;
 
     if (Transform* parent = object.transform_->parent_) {
@@ -339,21 +330,18 @@ void World::DestroyNow(GameObject& object) {
                                     [&](const std::unique_ptr<GameObject>& o) { return !doomed.count(o.get()); });
     for (auto d = it; d != objects_.end(); ++d) dying.push_back(std::move(*d));
     objects_.erase(it, objects_.end());
-    // Deepest first.
-    std::sort(dying.begin(), dying.end(), [&](const auto& a, const auto& b) {
-        return std::find(doomedList.begin(), doomedList.end(), a.get()) >
-               std::find(doomedList.begin(), doomedList.end(), b.get());
-    });
+    // Children before their parents: a component's destructor may still look upwards.
+    std::unordered_map<const GameObject*, std::size_t> depthOrder;
+    for (std::size_t i = 0; i < doomedList.size(); ++i) depthOrder[doomedList[i]] = i;
+    std::sort(dying.begin(), dying.end(),
+              [&](const auto& a, const auto& b) { return depthOrder[a.get()] > depthOrder[b.get()]; });
     for (auto& d : dying) d->inWorld_ = false;
     dying.clear();
 }
 
 void World::DestroyComponentNow(Component& component) {
     GameObject& object = component.gameObject();
-    if (component.enableSent_) {
-        component.enableSent_ = false;
-        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
-    }
+    SendDisable(component);
     routines_->StopAll(component);
     if (component.created_) Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
@@ -478,46 +466,46 @@ void World::RunFrame(float realDelta) {
     CompactComponents();
 }
 
-void World::SendApplicationPause(bool paused) {
-    ForEachComponent([paused](Component& c) {
-        if (c.created_ && c.gameObject().activeInHierarchy())
-            Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+// Application moments reach every created component of an active object.
+template <class F>
+void World::SendApplicationMoment(const char* moment, F&& call) {
+    ForEachComponent([&](Component& c) {
+        if (c.created_ && c.gameObject().activeInHierarchy()) Guarded(c, moment, [&] { call(c); });
     });
+}
+
+void World::SendApplicationPause(bool paused) {
+    SendApplicationMoment("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::SendApplicationFocus(bool focused) {
-    ForEachComponent([focused](Component& c) {
-        if (c.created_ && c.gameObject().activeInHierarchy())
-            Guarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
-    });
+    SendApplicationMoment("OnApplicationFocus", [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void World::SendApplicationQuit() {
-    ForEachComponent([](Component& c) {
-        if (c.created_ && c.gameObject().activeInHierarchy())
-            Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
-    });
+    SendApplicationMoment("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+}
+
+// Contact moments reach the active, enabled components of one object; the
+// index loop lets a handler add components.
+template <class F>
+void World::SendContactMoment(GameObject& object, const char* moment, F&& call) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->isActiveAndEnabled()) Guarded(*c, moment, [&] { call(*c); });
+    }
 }
 
 void World::DeliverCollision(GameObject& object, const Collision& collision) {
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) Guarded(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
-    }
+    SendContactMoment(object, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(collision); });
 }
 
 void World::DeliverTrigger(GameObject& object, Collider& other) {
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) Guarded(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
-    }
+    SendContactMoment(object, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
 }
 
 void World::DeliverCollision2D(GameObject& object, const Collision2D& collision) {
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) Guarded(*c, "OnCollisionEnter2D", [&] { c->OnCollisionEnter2D(collision); });
-    }
+    SendContactMoment(object, "OnCollisionEnter2D", [&](Component& c) { c.OnCollisionEnter2D(collision); });
 }
 
 }  // namespace engine

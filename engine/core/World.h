@@ -134,7 +134,15 @@ public:
 private:
     World();
     void Shutdown();
+    void Enroll(std::unique_ptr<GameObject> object, int sceneHandle);
     void Register(std::unique_ptr<GameObject> object, Transform* parent);
+    void Wake(Component& component);         // OnCreate once, then OnEnable
+    void SendEnable(Component& component);   // when enabled, active and not yet told
+    void SendDisable(Component& component);  // when told it was enabled
+    template <class F>
+    void SendApplicationMoment(const char* moment, F&& call);
+    template <class F>
+    void SendContactMoment(GameObject& object, const char* moment, F&& call);
     void Activate(GameObject& root);   // OnCreate/OnEnable down a subtree that became active
     void Deactivate(GameObject& root); // OnDisable down a subtree that became inactive
     void RunDestruction();
