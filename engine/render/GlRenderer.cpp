@@ -78,8 +78,8 @@ public:
     }
 
     bool Init(std::string& error) {
-        if (!Build(lit_, gl_shaders::kMeshVertex, gl_shaders::kLitFragment, error) ||
-            !Build(unlit_, gl_shaders::kMeshVertex, gl_shaders::kUnlitFragment, error) ||
+        if (!Build(lit_, gl_shaders::kMeshVertex, gl_shaders::kLitFragment, error, gl_shaders::kMeshFragmentCommon) ||
+            !Build(unlit_, gl_shaders::kMeshVertex, gl_shaders::kUnlitFragment, error, gl_shaders::kMeshFragmentCommon) ||
             !Build(depth_, gl_shaders::kMeshVertex, gl_shaders::kDepthFragment, error) ||
             !Build(sky_, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, error) ||
             !Build(screen_, gl_shaders::kScreenVertex, gl_shaders::kScreenFragment, error))
@@ -426,14 +426,16 @@ protected:
     }
 
 private:
-    bool Build(Program& program, const char* vertexSource, const char* fragmentSource, std::string& error) {
+    // fragmentShared, when given, goes before the fragment source (the mesh shaders' common part).
+    bool Build(Program& program, const char* vertexSource, const char* fragmentSource, std::string& error,
+               const char* fragmentShared = "") {
         const std::string prefix = options_.gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                                    "precision highp sampler2DShadow;\n"
                                                  : "#version 330 core\n";
-        auto compile = [&](GLenum kind, const char* source) -> GLuint {
+        auto compile = [&](GLenum kind, const char* shared, const char* source) -> GLuint {
             const GLuint shader = CreateShader(kind);
-            const char* parts[] = {prefix.c_str(), source};
-            ShaderSource(shader, 2, parts, nullptr);
+            const char* parts[] = {prefix.c_str(), shared, source};
+            ShaderSource(shader, 3, parts, nullptr);
             CompileShader(shader);
             GLint ok = 0;
             GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -446,9 +448,9 @@ private:
             }
             return shader;
         };
-        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+        const GLuint vs = compile(GL_VERTEX_SHADER, "", vertexSource);
         if (!vs) return false;
-        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentShared, fragmentSource);
         if (!fs) {
             DeleteShader(vs);
             return false;

@@ -59,7 +59,9 @@ void main() {
 }
 )GLSL";
 
-inline constexpr const char* kLitFragment = R"GLSL(
+// What the lit and unlit mesh fragment shaders share: the vertex shader's
+// outputs, the material and the linear fog. Prepended to both.
+inline constexpr const char* kMeshFragmentCommon = R"GLSL(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -69,6 +71,19 @@ in float vReceive;
 
 uniform vec4 uColor;
 uniform sampler2D uTexture;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+
+layout(location = 0) out vec4 fragColor;
+
+vec3 Fogged(vec3 rgb) {
+    float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    return mix(rgb, uFogColor, fog);
+}
+)GLSL";
+
+inline constexpr const char* kLitFragment = R"GLSL(
 uniform sampler2DShadow uShadowMap;
 uniform float uShadows;
 uniform float uShadowStrength;
@@ -77,11 +92,6 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
-
-layout(location = 0) out vec4 fragColor;
 
 float ShadowLight() {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
@@ -109,31 +119,15 @@ void main() {
     vec3 view = normalize(uCameraPosition - vWorld);
     float sheen = pow(max(dot(n, normalize(toLight + view)), 0.0), 24.0) * 0.12 * lit;
     vec3 rgb = albedo.rgb * (ambient + uLightColor * diffuse * lit) + uLightColor * sheen;
-    float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
+    fragColor = vec4(Fogged(rgb), albedo.a);
 }
 )GLSL";
 
 inline constexpr const char* kUnlitFragment = R"GLSL(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadowPosition;
-in float vReceive;
-
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
-
-layout(location = 0) out vec4 fragColor;
 
 void main() {
     vec4 c = uColor * vColor * texture(uTexture, vUv);
-    float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+    fragColor = vec4(Fogged(c.rgb), c.a);
 }
 )GLSL";
 
