@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../support/EngineFixture.h"
+#include "../support/PlayerStore.h"
 #include "../support/LogCapture.h"
 #include "Data/PlayerData.h"
 #include "Framework/Components/Game/GameControllerBase.h"
@@ -47,11 +48,7 @@ protected:
 
     // The main scene's pair: the store first, then the controller.
     GameControllerBase* CreateController(bool autoPause = false) {
-        engine::GameObject* store = engine::World::Get().CreateGameObject("PlayerDataManager");
-        store->SetActive(false);
-        store->AddComponent<PlayerDataManager>()->playerDataType =
-            engine::reflect::TypeRef<Framework::Managers::PlayerData::PlayerDataBase>(Data::PlayerData::StaticType());
-        store->SetActive(true);
+        CreatePlayerStore();
         return AddController(autoPause);
     }
     GameControllerBase* AddController(bool autoPause = false) {

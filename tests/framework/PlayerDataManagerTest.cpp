@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/EngineFixture.h"
+#include "../support/PlayerStore.h"
 #include "../support/LogCapture.h"
 #include "Data/PlayerData.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
@@ -20,15 +21,7 @@ protected:
         EngineFixture::TearDown();
     }
     // A manager configured for the game's record, created as a scene would create it.
-    PlayerDataManager* CreateManager() {
-        engine::GameObject* go = engine::World::Get().CreateGameObject("PlayerDataManager");
-        go->SetActive(false);
-        auto* manager = go->AddComponent<PlayerDataManager>();
-        manager->playerDataType = engine::reflect::TypeRef<Framework::Managers::PlayerData::PlayerDataBase>(
-            PlayerData::StaticType());
-        go->SetActive(true);
-        return manager;
-    }
+    PlayerDataManager* CreateManager() { return CreatePlayerStore(); }
     LogCapture log;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../support/PlayerStore.h"
+
 #include "../support/LogCapture.h"
 
 #include <memory>
@@ -36,11 +38,7 @@ protected:
     }
 
     GameControllerBase* CreateController() {
-        engine::GameObject* store = engine::World::Get().CreateGameObject("PlayerDataManager");
-        store->SetActive(false);
-        store->AddComponent<Framework::Managers::PlayerData::PlayerDataManager>()->playerDataType =
-            engine::reflect::TypeRef<Framework::Managers::PlayerData::PlayerDataBase>(Data::PlayerData::StaticType());
-        store->SetActive(true);
+        CreatePlayerStore();
         engine::GameObject* go = engine::World::Get().CreateGameObject("GameController");
         auto* controller = go->AddComponent<GameControllerBase>();
         Frames(1);  // its start applies the system language
