@@ -1,0 +1,13 @@
+#include "Scripts/Finish.h"
+
+#include "Scripts/GameController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+
+void Finish::OnTriggerEnter(engine::Collider& other) {
+    engine::Log::Info(other.tag());
+    if (other.CompareTag("Vehicle")) Raise(GameController::Events::OnGameCleared);
+}
+
+PARCEL_REGISTER_TYPE(Finish)

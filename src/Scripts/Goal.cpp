@@ -1,0 +1,67 @@
+#include "Scripts/Goal.h"
+
+#include <stdexcept>
+
+#include "Framework/Managers/Sound/SoundManager.h"
+#include "Scripts/GameController.h"
+#include "Scripts/Package.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Shortcuts.h"
+
+using Framework::Managers::Sound::SoundManager;
+
+void Goal::Describe(engine::reflect::Fields<Goal>& f) {
+    f("bodies", &Goal::bodies)("arrow", &Goal::arrow)("nice", &Goal::nice)("ring", &Goal::ring)(
+        "boxCollider", &Goal::boxCollider)("goalEffect", &Goal::goalEffect)("receiverAnimator",
+                                                                              &Goal::receiverAnimator);
+}
+
+void ShowOneBodyAtRandom(const std::vector<engine::Ref<engine::GameObject>>& bodies) {
+    for (auto& body : bodies)
+        if (body) body->SetActive(false);
+    const int index = engine::Random::Range(0, static_cast<int>(bodies.size()));
+    if (index < 0 || index >= static_cast<int>(bodies.size()))
+        throw std::out_of_range("index out of range: no body to show");
+    if (auto& chosen = bodies[static_cast<std::size_t>(index)]) chosen->SetActive(true);
+}
+
+void Goal::OnCreate() {
+    if (arrow) {
+        engine::tween::LocalMoveY(arrow->transform(), 3.6f, 0.4f)
+            .SetEase(engine::tween::Ease::Linear)
+            .SetLoops(-1, engine::tween::LoopType::Restart);
+    }
+    if (nice) nice->gameObject().SetActive(false);
+    ShowOneBodyAtRandom(bodies);
+}
+
+void Goal::OnDestroy() {
+    if (arrow) engine::tween::Tweens::Kill(&arrow->transform(), false);
+}
+
+void Goal::OnTriggerEnter(engine::Collider& other) {
+    Package* package = other.gameObject().GetComponent<Package>();
+    if (!package) return;
+    reached_ = true;
+    package->SlowDown();
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Pop", 1.0f, 1.0f, false);
+    if (goalEffect) goalEffect->Play();
+    if (ring) ring->gameObject().SetActive(false);
+    if (arrow) arrow->gameObject().SetActive(false);
+    if (boxCollider) boxCollider->set_enabled(false);
+    if (nice) {
+        nice->transform().set_localScale(engine::Vector3(0.0f));
+        nice->gameObject().SetActive(true);
+        engine::tween::Scale(nice->transform(), 0.5f, 0.2f).SetEase(engine::tween::Ease::OutSine);
+    }
+    if (receiverAnimator) receiverAnimator->Play("Cheering");
+    if (GameController* controller = GameController::Instance())
+        controller->score += 100;
+    else
+        engine::Log::Error("[Goal] No GameController; '" + gameObject().name() + "' scores nothing.");
+}
+
+PARCEL_REGISTER_TYPE(Goal)

@@ -1,0 +1,38 @@
+#include "Scripts/Pedestrian.h"
+
+#include "Framework/Managers/Sound/SoundManager.h"
+#include "Scripts/Goal.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+using Framework::Managers::Sound::SoundManager;
+
+void Pedestrian::Describe(engine::reflect::Fields<Pedestrian>& f) {
+    f("state", &Pedestrian::state)("bodies", &Pedestrian::bodies)("boxCollider", &Pedestrian::boxCollider)(
+        "animator", &Pedestrian::animator)("speed", &Pedestrian::speed)("distance", &Pedestrian::distance);
+}
+
+void Pedestrian::OnCreate() { ShowOneBodyAtRandom(bodies); }
+
+void Pedestrian::OnUpdate() {
+    if (state != State::Walking) return;
+    const float step = speed * engine::Time::deltaTime();
+    transform().Translate(engine::Vector3(0.0f, 0.0f, step), engine::Space::Self);
+    walked += step;
+    if (walked > distance) {
+        walked = 0.0f;
+        transform().Rotate(engine::Vector3(0.0f, 180.0f, 0.0f), engine::Space::Self);
+    }
+}
+
+void Pedestrian::OnCollisionEnter(const engine::Collision&) {
+    if (boxCollider) boxCollider->set_enabled(false);
+    if (animator) animator->Play("Death");
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlaySound("Hurt", 1.0f, 1.0f, false);
+        sound->PlaySound("Hit", 1.0f, 1.0f, false);
+    }
+    state = State::Dead;
+}
+
+PARCEL_REGISTER_TYPE(Pedestrian)
