@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/EngineFixture.h"
@@ -62,6 +64,16 @@ protected:
         return loader;
     }
 
+    // One frame of kDt. The main scene's file is read on another thread in
+    // real time, so frames while it is being read leave it a moment.
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            Frames(1, kDt);
+            if (engine::Time::time() >= 1.0f && log.Count(kComplete) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name; }
 
     LogCapture log;
@@ -87,7 +99,7 @@ TEST_F(LoaderTest, WaitsLoadsActivatesCoolsDownThenLaunchesOnce) {
     std::vector<Sample> samples;
     float completeAt = -1.0f, activeAt = -1.0f, goneAt = -1.0f;
     for (int frame = 0; frame < 400; ++frame) {
-        Frames(1, kDt);
+        Step();
         const float now = engine::Time::time();
         if (completeAt < 0.0f && log.Count(kComplete) > 0) completeAt = now;
         if (activeAt < 0.0f && ActiveScene() == "LoaderMain") {
@@ -101,7 +113,7 @@ TEST_F(LoaderTest, WaitsLoadsActivatesCoolsDownThenLaunchesOnce) {
         samples.push_back({now, loader->Progress(), completeAt >= 0.0f});
     }
     ASSERT_GT(goneAt, 0.0f) << "the loader destroys itself";
-    Frames(50, kDt);
+    Step(50);
 
     EXPECT_EQ(log.Count(kComplete), 1);
     EXPECT_GE(completeAt, 1.0f - 1e-4f) << "one second of waiting comes first";
@@ -130,6 +142,7 @@ TEST_F(LoaderTest, CompletionRunsTheCallbackAfterAskingForDestructionUnlessAutoD
         SCOPED_TRACE(autoDestroy);
         ResetEngine();
         UseFixtureScenes();
+        log.Clear();
         int calls = 0;
         bool doomedAtCall = false;
         engine::Ref<ProbeLoader> loader = MakeLoader("LoaderEmpty", 0.5f, autoDestroy);
@@ -137,7 +150,7 @@ TEST_F(LoaderTest, CompletionRunsTheCallbackAfterAskingForDestructionUnlessAutoD
             ++calls;
             doomedAtCall = loader && loader->gameObject().destroyRequested();
         };
-        Frames(150, kDt);
+        Step(150);
         EXPECT_EQ(ActiveScene(), "LoaderEmpty");
         if (autoDestroy) {
             EXPECT_EQ(calls, 1);
@@ -155,9 +168,9 @@ TEST_F(LoaderTest, ASecondStartDoesNotLoadAgain) {
     const int handleBefore = engine::SceneManager::GetActiveScene().handle;
     ProbeLoader* loader = MakeLoader("LoaderEmpty", 0.5f);
     loader->StartLoading();
-    Frames(60, kDt);  // inside the loading
+    Step(60);  // inside the loading
     if (engine::Ref<ProbeLoader> alive(loader); alive) alive->StartLoading();
-    Frames(120, kDt);
+    Step(120);
     EXPECT_EQ(log.Count(kComplete), 1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().handle, handleBefore + 1) << "one scene load";
 }
@@ -169,7 +182,7 @@ TEST_F(LoaderTest, AMissingMainSceneIsOneErrorAndNoLoad) {
         UseFixtureScenes();
         log.Clear();
         engine::Ref<ProbeLoader> loader = MakeLoader(scene);
-        Frames(150, kDt);
+        Step(150);
         EXPECT_EQ(log.Errors(), 1);
         ASSERT_FALSE(log.lines.empty());
         EXPECT_NE(log.lines.back().text.find("Loader"), std::string::npos) << log.lines.back().text;
@@ -210,14 +223,14 @@ TEST_F(LoaderTest, LoadingSceneShowsItsBarAndVersionAndLaunchesMain) {
     float lastScale = 0.0f;
     bool nonDecreasing = true;
     for (int frame = 0; frame < 400 && alive; ++frame) {
-        Frames(1, kDt);
+        Step();
         if (!bar) break;
         EXPECT_EQ(version->text(), "9.8.7");
         const float scale = bar->transform().localScale().x;
         nonDecreasing = nonDecreasing && scale >= lastScale;
         lastScale = scale;
     }
-    Frames(10, kDt);
+    Step(10);
     EXPECT_FALSE(alive);
     EXPECT_FALSE(bar) << "the bar goes with its loader";
     EXPECT_TRUE(nonDecreasing);
@@ -230,7 +243,7 @@ TEST_F(LoaderTest, LoadingSceneShowsItsBarAndVersionAndLaunchesMain) {
 
 TEST_F(LoaderTest, GameLoaderWithoutItsReferencesReportsEachOnceAndStillLoads) {
     engine::Ref<Game::Loader> loader = MakeLoader<Game::Loader>("LoaderEmpty", 0.5f);
-    Frames(150, kDt);
+    Step(150);
     EXPECT_EQ(log.Errors(), 2) << "progressBar and versionText, once each";
     EXPECT_EQ(log.Count(kComplete), 1);
     EXPECT_FALSE(loader);
