@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Framework/Components/Game/LoaderBase.h"
 #include "Framework/GameText/GameTextUtils.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Utils/DelayedCaller.h"
@@ -79,7 +80,14 @@ void GameControllerBase::OnStart() {
     if (!HandLaunchToLoader(launch)) DelayedCaller::DelayedCall(0.1f, launch, false, false, false);
 }
 
-bool GameControllerBase::HandLaunchToLoader(const engine::Action&) { return false; }
+// The loading scene's loader, when it came along into this scene, takes the
+// launch over: it runs the launch once it has finished.
+bool GameControllerBase::HandLaunchToLoader(const engine::Action& launch) {
+    LoaderBase* loader = engine::FindObjectOfType<LoaderBase>();
+    if (!loader || loader->destroyRequested()) return false;
+    loader->OnLoaderComplete = launch;
+    return true;
+}
 
 void GameControllerBase::Launch() {
     if (launched_) return;

@@ -81,7 +81,7 @@ protected:
 private:
     Managers::PlayerData::PlayerDataBase& record() const;
     void Launch();
-    // Hands the launch to a loader when the loading scene left one; none exists yet.
+    // Hands the launch to the loader the loading scene left, if there is one.
     bool HandLaunchToLoader(const engine::Action& launch);
     static std::string DateTextOfNow();
 

@@ -1,0 +1,7 @@
+#include "Framework/Managers/Ads/Mediators/MaxMediator.h"
+
+namespace Framework::Managers::Ads::Mediators {
+
+MaxMediator::MaxMediator() = default;
+
+}  // namespace Framework::Managers::Ads::Mediators
