@@ -1,10 +1,13 @@
 #include "engine/assets/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -34,8 +37,100 @@ std::map<std::string, std::unique_ptr<DataAsset>>& DataAssets() {
     return assets;
 }
 
+// Templates whose file is being read, outermost first. A template asked for
+// again while it is here would include itself.
+std::vector<std::string>& TemplatesInProgress() {
+    static std::vector<std::string> names;
+    return names;
+}
+void ThrowIfInProgress(const std::string& name) {
+    const auto& names = TemplatesInProgress();
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return;
+    std::string loop;
+    for (; it != names.end(); ++it) loop += *it + " > ";
+    throw ReadError("templates include each other in a loop: " + loop + name);
+}
+
+// A name from a file or the command line becomes part of a file path: it
+// must stay inside the asset root.
+void CheckName(const std::string& kind, const std::string& name) {
+    bool plain = !name.empty() && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+    for (std::size_t start = 0; plain && start <= name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        plain = !part.empty() && part != "." && part != "..";
+        start = end + 1;
+    }
+    if (!plain) throw ReadError(kind + " '" + name + "' is not a relative path inside the assets folder");
+}
+
 const std::set<std::string> kObjectKeys = {"name", "id", "tag", "active", "transform", "components", "children"};
+const std::set<std::string> kInstanceKeys = {"template", "name", "id", "tag", "active", "transform", "components",
+                                             "overrides", "children"};
+const std::set<std::string> kOverrideKeys = {"tag", "active", "transform", "components"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
+
+int Height(const GameObject& object) {
+    int below = 0;
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        below = std::max(below, Height(object.transform().GetChild(i)->gameObject()));
+    return below + 1;
+}
+
+class CopyMap final : public reflect::CopyContext {
+public:
+    std::unordered_map<const Object*, Object*> map;
+    Object* Remap(Object* original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
+};
+
+// Copies a loaded template into detached objects, as World::Instantiate
+// copies into the world: the same objects, components and field values,
+// with references into the template pointing into the copy. The copies come
+// in pre-order, root first.
+class DetachedCopy {
+public:
+    std::vector<std::unique_ptr<GameObject>> objects;
+
+    explicit DetachedCopy(const GameObject& original) {
+        CopyObject(original, nullptr);
+        for (auto& [source, copy] : pairs_) reflect::CopyFields(*copy, *source, map_);
+    }
+
+private:
+    void CopyObject(const GameObject& source, GameObject* parent) {
+        auto owned = World::CreateDetached(source.name());
+        GameObject& copy = *owned;
+        objects.push_back(std::move(owned));
+        copy.set_tag(source.tag());
+        copy.SetActive(source.activeSelf());
+        if (parent) copy.transform().SetParent(&parent->transform(), false);
+        map_.map[&source] = &copy;
+        map_.map[&source.transform()] = &copy.transform();
+        pairs_.emplace_back(&source.transform(), &copy.transform());
+        for (std::size_t i = 1; i < source.components().size(); ++i) {
+            const Component& original = *source.components()[i];
+            std::unique_ptr<reflect::Reflected> made = original.GetType().Create();
+            auto* component = dynamic_cast<Component*>(made.get());
+            if (!component || typeid(*component) != typeid(original))
+                throw ReadError("component '" + original.GetType().name() + "' on '" + source.name() +
+                                "' cannot be copied: its class declares no reflected type of its own");
+            made.release();
+            copy.AddComponent(std::unique_ptr<Component>(component));
+            component->set_enabled(original.enabled());
+            map_.map[&original] = component;
+            pairs_.emplace_back(&original, component);
+        }
+        for (int i = 0; i < source.transform().childCount(); ++i)
+            CopyObject(source.transform().GetChild(i)->gameObject(), &copy);
+    }
+
+    CopyMap map_;
+    std::vector<std::pair<const Component*, Component*>> pairs_;
+};
 
 // Builds the objects of one file, then fills their fields once every object
 // of the file exists, so references may point forwards.
@@ -47,9 +142,9 @@ public:
 
     void BuildObjects(const Json& list) {
         if (!list.is_array()) Fail("", "\"objects\" must be an array");
-        for (const Json& entry : list) BuildObject(entry, nullptr, "");
+        for (const Json& entry : list) BuildObject(entry, nullptr, "", 1);
     }
-    GameObject* BuildRoot(const Json& entry) { return BuildObject(entry, nullptr, ""); }
+    GameObject* BuildRoot(const Json& entry) { return BuildObject(entry, nullptr, "", 1); }
 
     void ReadFields() {
         for (auto& pending : pendingFields_) {
@@ -103,27 +198,59 @@ private:
         std::string objectPath;
     };
 
-    GameObject* BuildObject(const Json& entry, GameObject* parent, const std::string& parentPath) {
-        if (!entry.is_object()) Fail(parentPath, "an object entry must be a JSON object");
-        const std::string name = entry.value("name", std::string("GameObject"));
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (!kObjectKeys.count(it.key())) Fail(path, "unknown key '" + it.key() + "'");
+    static std::string Join(const std::string& parentPath, const std::string& name) {
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    }
 
-        auto owned = World::CreateDetached(name);
-        GameObject* object = owned.get();
-        objects.push_back(std::move(owned));
-        try {
-            if (entry.contains("tag")) object->set_tag(entry.at("tag").get<std::string>());
-            if (entry.contains("active")) object->SetActive(entry.at("active").get<bool>());
-            if (entry.contains("transform")) reflect::FromJson(object->transform(), entry.at("transform"), *this);
-        } catch (const ReadError& e) {
-            Fail(path, e.what());
-        } catch (const Json::exception& e) {
-            Fail(path, e.what());
+    // depth: 1 for the file's roots.
+    GameObject* BuildObject(const Json& entry, GameObject* parent, const std::string& parentPath, int depth) {
+        if (!entry.is_object()) Fail(parentPath, "an object entry must be a JSON object");
+        std::string name = "GameObject";
+        if (entry.contains("name")) {
+            if (!entry.at("name").is_string())
+                Fail(parentPath, std::string("an object's \"name\" must be a text, not ") + entry.at("name").type_name());
+            name = entry.at("name").get<std::string>();
         }
+        const bool instance = entry.contains("template");
+        const GameObject* source = nullptr;
+        if (instance) {
+            const Json& templateName = entry.at("template");
+            if (!templateName.is_string()) Fail(Join(parentPath, name), "\"template\" must name a template");
+            try {
+                ThrowIfInProgress(templateName.get<std::string>());
+                source = &Assets::Template(templateName.get<std::string>());
+            } catch (const ReadError& e) {
+                Fail(Join(parentPath, entry.contains("name") ? name : templateName.get<std::string>()),
+                     "template '" + templateName.get<std::string>() + "': " + e.what());
+            }
+            if (!entry.contains("name")) name = source->name();
+        }
+        const std::string path = Join(parentPath, name);
+        const std::set<std::string>& keys = instance ? kInstanceKeys : kObjectKeys;
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (!keys.count(it.key())) Fail(path, "unknown key '" + it.key() + "'");
+        if (depth + (instance ? Height(*source) - 1 : 0) > Assets::kMaxObjectDepth)
+            Fail(path, "objects nest deeper than " + std::to_string(Assets::kMaxObjectDepth) + " levels");
+
+        GameObject* object = nullptr;
+        if (instance) {
+            try {
+                DetachedCopy copy(*source);
+                object = copy.objects.front().get();
+                for (auto& o : copy.objects) objects.push_back(std::move(o));
+            } catch (const ReadError& e) {
+                Fail(path, e.what());
+            }
+            object->set_name(name);
+            RegisterSubtree(*object, path);
+        } else {
+            auto owned = World::CreateDetached(name);
+            object = owned.get();
+            objects.push_back(std::move(owned));
+            byPath_.emplace(path, object);
+        }
+        ApplyAttributes(*object, entry, path);
         if (parent) object->transform().SetParent(&parent->transform(), false);
-        byPath_.emplace(path, object);
         if (entry.contains("id")) {
             if (!entry.at("id").is_string()) Fail(path, "\"id\" must be a text");
             if (!byPath_.emplace("#" + entry.at("id").get<std::string>(), object).second)
@@ -133,22 +260,88 @@ private:
         if (entry.contains("components")) {
             const Json& list = entry.at("components");
             if (!list.is_array()) Fail(path, "\"components\" must be an array");
-            for (const Json& c : list) BuildComponent(*object, c, path);
+            if (instance)
+                OverrideComponents(*object, list, path);
+            else
+                for (const Json& c : list) BuildComponent(*object, c, path);
         }
+        if (entry.contains("overrides")) ApplyOverrides(*object, entry.at("overrides"), path);
         if (entry.contains("children")) {
             const Json& list = entry.at("children");
             if (!list.is_array()) Fail(path, "\"children\" must be an array");
-            for (const Json& child : list) BuildObject(child, object, path);
+            for (const Json& child : list) BuildObject(child, object, path, depth + 1);
         }
         return object;
     }
 
+    // Paths into a template instance, for references from the rest of the file.
+    void RegisterSubtree(GameObject& object, const std::string& path) {
+        byPath_.emplace(path, &object);
+        for (int i = 0; i < object.transform().childCount(); ++i) {
+            GameObject& child = object.transform().GetChild(i)->gameObject();
+            RegisterSubtree(child, path + "/" + child.name());
+        }
+    }
+
+    void ApplyAttributes(GameObject& object, const Json& entry, const std::string& path) {
+        try {
+            if (entry.contains("tag")) {
+                if (!entry.at("tag").is_string()) throw ReadError("\"tag\" must be a text");
+                object.set_tag(entry.at("tag").get<std::string>());
+            }
+            if (entry.contains("active")) {
+                if (!entry.at("active").is_boolean()) throw ReadError("\"active\" must be true or false");
+                object.SetActive(entry.at("active").get<bool>());
+            }
+            if (entry.contains("transform")) reflect::FromJson(object.transform(), entry.at("transform"), *this);
+        } catch (const ReadError& e) {
+            Fail(path, e.what());
+        } catch (const Json::exception& e) {
+            Fail(path, e.what());
+        }
+    }
+
+    void ApplyOverrides(GameObject& root, const Json& overrides, const std::string& path) {
+        if (!overrides.is_object()) Fail(path, "\"overrides\" must be an object of paths below the instance");
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+            const std::string childPath = path + "/" + it.key();
+            Transform* child = it.key().empty() ? nullptr : root.transform().Find(it.key());
+            if (!child) Fail(path, "overrides: no object '" + it.key() + "' in the instance");
+            const Json& entry = it.value();
+            if (!entry.is_object()) Fail(childPath, "an override must be a JSON object");
+            for (auto key = entry.begin(); key != entry.end(); ++key)
+                if (!kOverrideKeys.count(key.key())) Fail(childPath, "unknown key '" + key.key() + "' in an override");
+            ApplyAttributes(child->gameObject(), entry, childPath);
+            if (entry.contains("components")) OverrideComponents(child->gameObject(), entry.at("components"), childPath);
+        }
+    }
+
+    // The n-th entry of a type overrides the n-th component of that type.
+    void OverrideComponents(GameObject& object, const Json& list, const std::string& path) {
+        if (!list.is_array()) Fail(path, "\"components\" must be an array");
+        std::map<std::string, int> seen;
+        for (const Json& entry : list) {
+            const std::string typeName = ComponentTypeOf(entry, path);
+            const int index = seen[typeName]++;
+            Component* target = nullptr;
+            int found = 0;
+            for (const auto& component : object.components()) {
+                if (component->GetType().name() != typeName) continue;
+                if (found++ == index) {
+                    target = component.get();
+                    break;
+                }
+            }
+            if (!target)
+                Fail(path, index == 0 ? "the template has no component '" + typeName + "' here to override"
+                                      : "the template has only " + std::to_string(index) + " component(s) '" +
+                                            typeName + "' here to override");
+            ReadComponentEntry(*target, entry, path);
+        }
+    }
+
     void BuildComponent(GameObject& object, const Json& entry, const std::string& path) {
-        if (!entry.is_object() || !entry.contains("type") || !entry.at("type").is_string())
-            Fail(path, "a component entry needs a \"type\" text");
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (!kComponentKeys.count(it.key())) Fail(path, "unknown key '" + it.key() + "' in a component");
-        const std::string typeName = entry.at("type").get<std::string>();
+        const std::string typeName = ComponentTypeOf(entry, path);
         const reflect::TypeInfo* type = reflect::TypeRegistry::Find(typeName);
         if (!type) Fail(path, "unknown component type '" + typeName + "'");
         if (!type->IsA(Component::StaticType()) || !type->creatable())
@@ -156,11 +349,25 @@ private:
         std::unique_ptr<reflect::Reflected> made = type->Create();
         auto* component = static_cast<Component*>(made.release());
         object.AddComponent(std::unique_ptr<Component>(component));
+        ReadComponentEntry(*component, entry, path);
+    }
+
+    std::string ComponentTypeOf(const Json& entry, const std::string& path) const {
+        if (!entry.is_object() || !entry.contains("type") || !entry.at("type").is_string())
+            Fail(path, "a component entry needs a \"type\" text");
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (!kComponentKeys.count(it.key())) Fail(path, "unknown key '" + it.key() + "' in a component");
+        return entry.at("type").get<std::string>();
+    }
+
+    // "enabled" now; "fields" once every object of the file exists.
+    void ReadComponentEntry(Component& component, const Json& entry, const std::string& path) {
         if (entry.contains("enabled")) {
-            if (!entry.at("enabled").is_boolean()) Fail(path, "component '" + typeName + "': \"enabled\" must be true or false");
-            component->set_enabled(entry.at("enabled").get<bool>());
+            if (!entry.at("enabled").is_boolean())
+                Fail(path, "component '" + component.GetType().name() + "': \"enabled\" must be true or false");
+            component.set_enabled(entry.at("enabled").get<bool>());
         }
-        if (entry.contains("fields")) pendingFields_.push_back({component, &entry.at("fields"), path});
+        if (entry.contains("fields")) pendingFields_.push_back({&component, &entry.at("fields"), path});
     }
 
     std::string label_;
@@ -174,13 +381,25 @@ const std::string& Assets::Root() { return RootPath(); }
 void Assets::SetRoot(const std::string& root) { RootPath() = root; }
 std::string Assets::PathOf(const std::string& relative) { return RootPath() + "/" + relative; }
 
+std::string Assets::ScenePath(const std::string& name) {
+    CheckName("scene", name);
+    return PathOf("Scenes/" + name + ".json");
+}
+
 Json Assets::ReadJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ReadError(path + ": cannot open the file");
     std::stringstream text;
     text << in.rdbuf();
+    // Later passes over the document recurse: refuse deep nesting while parsing.
+    const Json::parser_callback_t limitDepth = [&path](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth)
+            throw ReadError(path + ": JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return true;
+    };
     try {
-        return Json::parse(text.str());
+        return Json::parse(text.str(), limitDepth);
     } catch (const Json::parse_error& e) {
         throw ReadError(path + ": not valid JSON: " + e.what());
     }
@@ -195,13 +414,22 @@ std::vector<std::unique_ptr<GameObject>> Assets::BuildScene(const std::string& l
 }
 
 std::vector<std::unique_ptr<GameObject>> Assets::ReadScene(const std::string& name) {
-    const std::string path = PathOf("Scenes/" + name + ".json");
+    const std::string path = ScenePath(name);
     return BuildScene(path, ReadJsonFile(path));
 }
 
 GameObject& Assets::Template(const std::string& name) {
     auto& templates = Templates();
     if (auto it = templates.find(name); it != templates.end()) return *it->second.objects.front();
+    CheckName("template", name);
+    ThrowIfInProgress(name);
+    auto& inProgress = TemplatesInProgress();
+    inProgress.push_back(name);
+    struct Done {
+        std::vector<std::string>& names;
+        ~Done() { names.pop_back(); }
+    } done{inProgress};
+
     const std::string path = PathOf("Templates/" + name + ".json");
     const Json json = ReadJsonFile(path);
     FileBuilder builder(path);
@@ -223,6 +451,7 @@ GameObject& Assets::Template(const std::string& name) {
 DataAsset& Assets::Data(const std::string& path) {
     auto& assets = DataAssets();
     if (auto it = assets.find(path); it != assets.end()) return *it->second;
+    CheckName("data asset", path);
     const std::string file = PathOf("Data/" + path + ".json");
     const Json json = ReadJsonFile(file);
     if (!json.is_object() || !json.contains("type") || !json.at("type").is_string())

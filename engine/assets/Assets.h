@@ -11,6 +11,30 @@
 // "#id"), {"template": "NAME"} or {"asset": "PATH"}; the field's type decides
 // whether the object itself or one of its components is meant.
 //
+// An OBJECT may instead place a template instance:
+//   {"template": "NAME", "name"?, "id"?, "tag"?, "active"?, "transform"?,
+//    "components"?: [{"type", "enabled"?, "fields"?}],
+//    "overrides"?: {"Child/Path": {"tag"?, "active"?, "transform"?, "components"?}},
+//    "children"?: [OBJECT, ...]}
+// The template is copied as World::Instantiate copies it (references inside
+// it point into the copy; an active instance's components are created while
+// the file loads, once). "name" (default: the template root's), "tag",
+// "active" and "transform" (only the keys given) override the copy's root.
+// A "components" entry overrides the component of that type on the root:
+// the first entry of a type overrides the first such component, the second
+// the second, and so on; it never adds one. "overrides" does the same for
+// objects under the root, found by their path of names below it. "children"
+// adds objects under the root, after the template's own. Other entries of
+// the file refer to the instance and to objects inside it by path
+// ("Instance/Child"); ids inside the template stay private to its file.
+// Templates may place other templates; a template that places itself,
+// directly or through others, is a read error.
+//
+// Names of templates, data assets and scenes are relative paths of plain
+// parts joined by '/': no "..", ".", empty parts, leading '/' or '\'.
+// A file nests at most kMaxJsonDepth JSON levels and kMaxObjectDepth levels
+// of objects (template contents included).
+//
 // A broken file raises reflect::ReadError naming the file, the object and
 // the field.
 
@@ -31,6 +55,12 @@ public:
     static const std::string& Root();
     static void SetRoot(const std::string& root);
     static std::string PathOf(const std::string& relative);
+    // The file of scene NAME; raises reflect::ReadError for a name that is
+    // not a plain relative path.
+    static std::string ScenePath(const std::string& name);
+
+    static constexpr int kMaxJsonDepth = 256;
+    static constexpr int kMaxObjectDepth = 64;
 
     // Loaded on first use and kept for the whole run.
     static GameObject& Template(const std::string& name);

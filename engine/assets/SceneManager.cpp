@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 struct PendingLoad {
     std::string name;
+    std::string path;
     std::shared_ptr<AsyncOperation> operation;     // null for a plain LoadScene
     std::future<reflect::Json> file;               // async loads read the file in the background
 };
@@ -43,7 +44,6 @@ void ProcessPending() {
     auto& pending = S().pending;
     for (std::size_t i = 0; i < pending.size();) {
         PendingLoad& load = pending[i];
-        const std::string path = Assets::PathOf("Scenes/" + load.name + ".json");
         if (load.operation) {
             if (load.file.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 ++i;
@@ -58,8 +58,8 @@ void ProcessPending() {
         PendingLoad taken = std::move(load);
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
         // A broken scene must not leave half a world running: the error goes up.
-        reflect::Json json = taken.operation ? taken.file.get() : Assets::ReadJsonFile(path);
-        Replace(taken.name, path, json);
+        reflect::Json json = taken.operation ? taken.file.get() : Assets::ReadJsonFile(taken.path);
+        Replace(taken.name, taken.path, json);
         if (taken.operation) {
             taken.operation->MarkDone();
         }
@@ -68,22 +68,23 @@ void ProcessPending() {
 }  // namespace
 
 void SceneManager::LoadSceneNow(const std::string& name) {
-    const std::string path = Assets::PathOf("Scenes/" + name + ".json");
+    const std::string path = Assets::ScenePath(name);
     Replace(name, path, Assets::ReadJsonFile(path));
     InstallHook();
 }
 
 void SceneManager::LoadScene(const std::string& name) {
+    const std::string path = Assets::ScenePath(name);
     InstallHook();
-    S().pending.push_back({name, nullptr, {}});
+    S().pending.push_back({name, path, nullptr, {}});
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    const std::string path = Assets::ScenePath(name);
     InstallHook();
     auto operation = std::make_shared<AsyncOperation>();
     operation->SetSceneName(name);
-    const std::string path = Assets::PathOf("Scenes/" + name + ".json");
-    S().pending.push_back({name, operation, std::async(std::launch::async, [path] { return Assets::ReadJsonFile(path); })});
+    S().pending.push_back({name, path, operation, std::async(std::launch::async, [path] { return Assets::ReadJsonFile(path); })});
     return operation;
 }
 

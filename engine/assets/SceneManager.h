@@ -41,7 +41,9 @@ public:
         std::string name;
     };
 
-    // Loads at once (start-up, tests). Raises reflect::ReadError for a broken file.
+    // Loads at once (start-up, tests). Raises reflect::ReadError for a broken
+    // file. Every form raises it at once for a name that is not a plain
+    // relative path inside the assets folder.
     static void LoadSceneNow(const std::string& name);
     static void LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

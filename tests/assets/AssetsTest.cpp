@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "../support/EngineFixture.h"
@@ -59,12 +60,17 @@ protected:
         engine::Assets::SetRoot(previousRoot_);
         EngineFixture::TearDown();
     }
-    // Writes a scene under a temporary root and returns the ReadError message.
-    std::string BrokenSceneMessage(const std::string& json) {
-        const auto dir = std::filesystem::temp_directory_path() / "parcel-assets-test";
-        std::filesystem::create_directories(dir / "Scenes");
-        std::ofstream(dir / "Scenes" / "Broken.json") << json;
+    // Writes files (paths under the asset root) under a temporary root of
+    // this test's own, loads the scene "Broken" and returns the ReadError message.
+    std::string LoadMessage(const std::map<std::string, std::string>& files) {
+        const auto dir = std::filesystem::temp_directory_path() /
+                         (std::string("parcel-assets-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const auto& [path, text] : files) {
+            std::filesystem::create_directories((dir / path).parent_path());
+            std::ofstream(dir / path) << text;
+        }
         engine::Assets::SetRoot(dir.string());
+        engine::Assets::Clear();
         try {
             engine::SceneManager::LoadSceneNow("Broken");
         } catch (const engine::reflect::ReadError& e) {
@@ -72,6 +78,7 @@ protected:
         }
         return "";
     }
+    std::string BrokenSceneMessage(const std::string& json) { return LoadMessage({{"Scenes/Broken.json", json}}); }
     std::string previousRoot_;
 };
 
@@ -140,7 +147,7 @@ TEST_F(AssetsTest, BrokenFilesNameFileObjectAndField) {
         SCOPED_TRACE(c.json);
         engine::World::Reset();
         const std::string message = BrokenSceneMessage(c.json);
-        for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << message;
+        for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
         EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
     }
 }
@@ -179,6 +186,158 @@ TEST_F(AssetsTest, AsyncLoadHoldsActivationBackAt090) {
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(engine::FindObjectsOfType<ProbeComponent>(true).size(), 2u);
+}
+
+// Objects nested n deep, each a child of the one before, the innermost holding `inner`.
+std::string Nested(int n, const std::string& inner = "{\"name\": \"Leaf\"}") {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "{\"name\": \"N\", \"children\": [";
+    text += inner;
+    for (int i = 0; i < n; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
+    const std::map<std::string, std::string> templates = {
+        {"Templates/Plain.json", R"({"name": "Plain", "children": [{"name": "Kid"}]})"},
+        {"Templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})"},
+        {"Templates/LoopA.json", R"({"name": "A", "children": [{"template": "LoopB"}]})"},
+        {"Templates/LoopB.json", R"({"name": "B", "children": [{"name": "C", "children": [{"template": "LoopA"}]}]})"},
+        {"Templates/BadName.json", R"({"name": "Ok", "children": [{"name": false}]})"},
+        {"Templates/Tall.json", Nested(40)},
+        {"Data/Deep.json", R"({"type": "GameTextSet", "fields": {"English": )" + std::string(300, '[') + std::string(300, ']') + "}}"},
+    };
+    struct Case {
+        std::string scene;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": 5}]})", {"Broken.json", "\"name\" must be a text"}},
+        {R"({"objects": [{"name": "A", "children": [{"name": ["x"]}]}]})", {"object 'A'", "\"name\" must be a text"}},
+        {R"({"objects": [{"template": "BadName"}]})", {"Broken.json", "Templates/BadName.json", "object 'Ok'", "must be a text"}},
+        {R"({"objects": [{"name": "A", "tag": 3}]})", {"object 'A'", "\"tag\" must be a text"}},
+        {"{\"objects\": [" + Nested(100000) + "]}", {"Broken.json", "nests deeper than"}},
+        {"{\"objects\": [" + Nested(70) + "]}", {"Broken.json", "objects nest deeper than 64"}},
+        {"{\"objects\": [" + Nested(30, R"({"template": "Tall"})") + "]}", {"object 'N/N/", "objects nest deeper than 64"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"text": {"asset": "Deep"}}}]}]})",
+         {"field 'text'", "Data/Deep.json", "nests deeper than"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"prefab": {"template": "../Scenes/Broken"}}}]}]})",
+         {"object 'A'", "field 'prefab'", "'../Scenes/Broken' is not a relative path inside the assets folder"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"text": {"asset": "..\\Data\\Deep"}}}]}]})",
+         {"field 'text'", "inside the assets folder"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"text": {"asset": "/etc/passwd"}}}]}]})",
+         {"field 'text'", "inside the assets folder"}},
+        {R"({"objects": [{"template": "Plain/../Plain"}]})", {"Broken.json", "inside the assets folder"}},
+        {R"({"objects": [{"template": 3}]})", {"Broken.json", "\"template\" must name a template"}},
+        {R"({"objects": [{"template": "Gone"}]})", {"object 'Gone'", "Templates/Gone.json", "cannot open"}},
+        {R"({"objects": [{"template": "Loop"}]})", {"Broken.json", "Templates/Loop.json", "loop: Loop > Loop"}},
+        {R"({"objects": [{"template": "LoopA"}]})", {"Templates/LoopB.json: object 'B/C/LoopA'", "loop: LoopA > LoopB > LoopA"}},
+        {R"({"objects": [{"template": "Plain", "colour": 1}]})", {"object 'Plain'", "unknown key 'colour'"}},
+        {R"({"objects": [{"template": "Plain", "name": "P", "components": [{"type": "ProbeComponent"}]}]})",
+         {"object 'P'", "no component 'ProbeComponent'"}},
+        {R"({"objects": [{"template": "Plain", "overrides": {"Nobody": {"tag": "x"}}}]})", {"object 'Plain'", "no object 'Nobody'"}},
+        {R"({"objects": [{"template": "Plain", "overrides": {"Kid": {"name": "x"}}}]})", {"object 'Plain/Kid'", "unknown key 'name'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene.substr(0, 200));
+        engine::World::Reset();
+        std::map<std::string, std::string> files = templates;
+        files["Scenes/Broken.json"] = c.scene;
+        const std::string message = LoadMessage(files);
+        for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
+        EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
+    }
+}
+
+TEST_F(AssetsTest, SceneNamesStayInsideTheAssetsFolder) {
+    for (const std::string name : {"../Templates/ProbeTemplate", "/tmp/x", "Sub\\Probe", "Sub//Probe", "./Probe", ""}) {
+        SCOPED_TRACE(name);
+        for (auto load : {+[](const std::string& n) { engine::SceneManager::LoadSceneNow(n); },
+                          +[](const std::string& n) { engine::SceneManager::LoadScene(n); },
+                          +[](const std::string& n) { engine::SceneManager::LoadSceneAsync(n); }}) {
+            try {
+                load(name);
+                ADD_FAILURE() << "accepted";
+            } catch (const engine::reflect::ReadError& e) {
+                EXPECT_NE(std::string(e.what()).find("inside the assets folder"), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
+// Children of an object in file order, by name.
+engine::GameObject& Child(engine::GameObject& object, const std::string& path) {
+    engine::Transform* found = object.transform().Find(path);
+    if (!found) throw std::runtime_error("no child " + path);
+    return found->gameObject();
+}
+
+TEST_F(AssetsTest, TemplateInstancesAreCopiedWithOverridesAndReferences) {
+    engine::SceneManager::LoadSceneNow("Instances");
+    auto roots = engine::World::Get().RootObjects();
+    ASSERT_EQ(roots.size(), 4u);
+    engine::GameObject& r1 = *roots[0];
+    engine::GameObject& sleeping = *roots[1];
+    engine::GameObject& pair = *roots[2];
+    engine::GameObject& watcher = *roots[3];
+    EXPECT_EQ(engine::World::Get().objectCount(), 2u + 2u + 6u + 1u);
+
+    // The root's overrides: name, tag, position, the first probe's fields and the second's enabled flag.
+    EXPECT_EQ(r1.name(), "R1");
+    EXPECT_EQ(r1.tag(), "Goal");
+    EXPECT_NEAR(r1.transform().position().x, 5, 1e-5);
+    auto r1Probes = r1.GetComponents<ProbeComponent>();
+    ASSERT_EQ(r1Probes.size(), 2u);
+    EXPECT_FLOAT_EQ(r1Probes[0]->speed, 7);
+    EXPECT_EQ(r1Probes[0]->label, "base");  // kept from the template
+    EXPECT_EQ(r1Probes[0]->prefab.get(), &watcher);
+    EXPECT_TRUE(r1Probes[0]->enabled());
+    EXPECT_FALSE(r1Probes[1]->enabled());
+    EXPECT_EQ(r1Probes[1]->label, "second");
+    // References inside the template point into this copy.
+    engine::GameObject& ring = Child(r1, "Ring");
+    EXPECT_EQ(r1Probes[0]->child.get(), &ring.transform());
+    EXPECT_EQ(ring.GetComponent<ProbeComponent>()->other.get(), r1Probes[0]);
+    EXPECT_FALSE(ring.activeSelf());  // an override below the root
+    EXPECT_NEAR(ring.transform().localPosition().y, 1, 1e-5);
+
+    // Creation ran once, during the load, with every object of the scene there; inactive copies wait.
+    EXPECT_EQ(r1Probes[0]->created, 1);
+    EXPECT_EQ(r1Probes[0]->objectsSeenAtCreation, engine::World::Get().objectCount());
+    EXPECT_EQ(ring.GetComponent<ProbeComponent>()->created, 0);
+    EXPECT_FALSE(sleeping.activeSelf());
+    EXPECT_EQ(sleeping.GetComponent<ProbeComponent>()->created, 0);
+    Frames(3);
+    EXPECT_EQ(r1Probes[0]->created, 1);
+
+    // A template placing templates: its references into them, their overrides, children added in the scene.
+    auto* pairProbe = pair.GetComponent<ProbeComponent>();
+    EXPECT_EQ(pair.name(), "Pair");
+    EXPECT_EQ(pairProbe->label, "pair");
+    EXPECT_EQ(pairProbe->child.get(), &Child(pair, "Left").transform());
+    EXPECT_EQ(pairProbe->other.get(), Child(pair, "Right/Ring").GetComponent<ProbeComponent>());
+    EXPECT_EQ(pairProbe->other->label, "right ring");
+    EXPECT_FALSE(pairProbe->other->gameObject().isTemplate());
+    EXPECT_EQ(Child(pair, "Left").GetComponent<ProbeComponent>()->count, 1);
+    EXPECT_EQ(Child(pair, "Left/Ring").GetComponent<ProbeComponent>()->label, "ring");
+    EXPECT_NEAR(Child(pair, "Right").transform().localPosition().x, 2, 1e-5);
+    ASSERT_EQ(pair.transform().childCount(), 3);
+    EXPECT_EQ(pair.transform().GetChild(2)->gameObject().name(), "Extra");
+    EXPECT_EQ(Child(pair, "Right/Ring").GetComponent<ProbeComponent>()->created, 1);
+
+    // References from elsewhere in the file into the instances.
+    auto* watcherProbe = watcher.GetComponent<ProbeComponent>();
+    EXPECT_EQ(watcherProbe->child.get(), &ring.transform());
+    EXPECT_EQ(watcherProbe->other.get(), Child(pair, "Left/Ring").GetComponent<ProbeComponent>());
+
+    // The templates themselves are untouched, and a copy of one made at run time points into itself.
+    engine::GameObject& receiver = engine::Assets::Template("Receiver");
+    EXPECT_FLOAT_EQ(receiver.GetComponent<ProbeComponent>()->speed, 1);
+    EXPECT_EQ(receiver.GetComponent<ProbeComponent>()->created, 0);
+    EXPECT_TRUE(Child(engine::Assets::Template("Pair"), "Right/Ring").isTemplate());
+    engine::GameObject* copy = engine::Instantiate(engine::Assets::Template("Pair"));
+    EXPECT_EQ(copy->GetComponent<ProbeComponent>()->other.get(), Child(*copy, "Right/Ring").GetComponent<ProbeComponent>());
+    EXPECT_EQ(copy->GetComponent<ProbeComponent>()->created, 1);
 }
 
 }  // namespace
