@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: one message a line on standard error (control characters
-// escaped, so a line is always one line), plus message callbacks (the application controller registers one) that see every line.
+// escaped, so a line is always one line), plus message callbacks (the
+// application controller registers one) that see every line.
 
 #include <functional>
 #include <string>

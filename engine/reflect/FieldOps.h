@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,15 +28,13 @@ void CheckRange(const Json& in) {
     bool fits;
     if constexpr (std::is_integral_v<T>) {
         if (in.is_number_unsigned()) {
-            fits = in.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+            fits = std::cmp_less_equal(in.get<std::uint64_t>(), Limits::max());
         } else {
             const std::int64_t v = in.get<std::int64_t>();
-            fits = std::is_signed_v<T> ? v >= static_cast<std::int64_t>(Limits::min()) &&
-                                             v <= static_cast<std::int64_t>(Limits::max())
-                                       : v >= 0;
+            fits = std::cmp_greater_equal(v, Limits::min()) && std::cmp_less_equal(v, Limits::max());
         }
     } else {
-        const double v = in.get<double>();
+        const double v = in.get<double>();  // NaN fails both comparisons
         fits = v >= -static_cast<double>(Limits::max()) && v <= static_cast<double>(Limits::max());
     }
     if (fits) return;

@@ -99,6 +99,9 @@ Json ParseRecordText(const std::string& text, int maxDepth) {
         // The library's message quotes the last token read, which can be the
         // whole text; the position says enough.
         throw ReadError("the text is not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception& e) {
+        // A number too large for any type, say; the message would quote it.
+        throw ReadError("the text cannot be read as JSON (error " + std::to_string(e.id) + ")");
     }
 }
 

@@ -141,6 +141,7 @@ TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort
         {"deep object", deepObject, "nested deeper than 64 levels"},
         {"10 MB unterminated", huge, "not JSON"},
         {"10 MB string", "\"" + std::string(10 * 1024 * 1024, 'y') + "\"", "expected a JSON object, not string"},
+        {"10 MB number", "{\"level\":1" + std::string(10 * 1024 * 1024, '0') + "}", "cannot be read as JSON"},
         {"not an object", "[{\"level\":3}]", "expected a JSON object, not array"},
         {"not JSON", "level=3", "not JSON"},
     };
@@ -178,6 +179,20 @@ TEST_F(PlayerDataManagerTest, ASecondUnreadableTextIsKeptBesideTheFirstAndARepea
     EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData.unreadable"), "first bad");
     EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData.unreadable.1"), "second bad");
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData.unreadable.2"));
+}
+
+TEST_F(PlayerDataManagerTest, AnUnreadableTextThatCannotBeKeptIsNotSavedOver) {
+    engine::PlayerPrefs::SetString("PlayerData.unreadable", "old 0");
+    for (int n = 1; n < 100; ++n)
+        engine::PlayerPrefs::SetString("PlayerData.unreadable." + std::to_string(n), "old " + std::to_string(n));
+    engine::PlayerPrefs::SetString("PlayerData", "new bad");
+    PlayerDataManager* manager = CreateManager();
+    EXPECT_NE(log.lines.back().text.find("could not be kept aside"), std::string::npos) << log.lines.back().text;
+    log.Clear();
+    manager->SavePlayerData();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData"), "new bad");
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Saved."), 0);
 }
 
 TEST_F(PlayerDataManagerTest, AWrongFieldKeepsItsDefaultAndEveryOtherFieldSurvives) {

@@ -23,8 +23,8 @@ void PlayerDataManager::OnCreate() {
 namespace {
 // Records are flat; anything nested deeper than this is not one of ours.
 constexpr int kRecordDepthLimit = 64;
-// How many unreadable texts are kept side by side before the oldest stays
-// and newer ones are no longer copied.
+// How many unreadable texts are kept side by side; past that a new one is not
+// copied, and so the run does not save over it either.
 constexpr int kKeptTextLimit = 100;
 
 std::string KeptKey(int n) {
