@@ -86,6 +86,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.fixedDt = dt;
         } else if (arg == "--data-dir") {
             if (!value(options.dataDir)) return std::nullopt;
+            // An empty value (an unset shell variable) must not quietly mean the user's real store.
+            if (options.dataDir.empty()) {
+                error = "--data-dir takes a directory, not an empty text";
+                return std::nullopt;
+            }
         } else if (arg == "--scene") {
             if (!value(options.scene)) return std::nullopt;
             if (options.scene.empty() || options.scene.find('/') != std::string::npos ||

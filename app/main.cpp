@@ -134,10 +134,17 @@ int Run(const Options& options) {
         world.SendApplicationQuit();
         return 1;
     }
+    // Quitting saves the player's record; a save that did not land must not
+    // end as a success.
+    const long lostBefore = engine::PlayerPrefs::lostWrites();
     world.SendApplicationQuit();
+    const bool saveLost = engine::PlayerPrefs::lostWrites() != lostBefore;
+    if (saveLost)
+        engine::Log::Error("[Parcel] The player data could not be saved at quit (" + engine::PlayerPrefs::path() +
+                           "); see the error above.");
     engine::World::Reset();
     engine::PlayerPrefs::Close();
-    return screenshotFailed ? 1 : 0;
+    return screenshotFailed || saveLost ? 1 : 0;
 }
 }  // namespace
 
@@ -146,14 +153,14 @@ int main(int argc, char** argv) {
     std::string error;
     const std::optional<Options> options = ParseOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "parcel: %s\nTry 'parcel --help'.\n", error.c_str());
+        std::fprintf(stderr, "parcel: %s\nTry 'parcel --help'.\n", engine::Log::Escape(error).c_str());
         return 2;
     }
     if (options->help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // Each of these ends the run the ordinary way, so the quit step saves the record.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnSignal);
     return Run(*options);
 }

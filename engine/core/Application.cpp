@@ -145,8 +145,21 @@ void Application::SetSystemLanguageOverrideForTesting(std::optional<SystemLangua
     g_languageOverride = language;
 }
 
+bool Application::IsOpenableURL(std::string_view url) {
+    // A scheme of our list followed by something to open. Every accepted URL
+    // begins with a letter, so no handler can take it for an option.
+    for (std::string_view scheme : {"http://", "https://", "market://"}) {
+        if (url.size() > scheme.size() && EqualsNoCase(url.substr(0, scheme.size()), scheme)) return true;
+    }
+    return false;
+}
+
 void Application::OpenURL(const std::string& url) {
     if (url.empty()) return;
+    if (!IsOpenableURL(url)) {
+        Log::Error("[Application] Refused to open URL " + url + ": only http, https and market URLs are opened");
+        return;
+    }
 #if defined(__unix__) || defined(__APPLE__)
 #if defined(__APPLE__)
     static constexpr const char* kDefaultHandler = "open";

@@ -75,8 +75,14 @@ public:
     static std::string LocaleFromEnvironment();
 
     // Opens url in the desktop's handler without waiting for it. An empty url
-    // is ignored; a handler that cannot be started is logged as an error.
+    // is ignored; a url that IsOpenableURL refuses, and a handler that cannot
+    // be started, are logged as errors.
     static void OpenURL(const std::string& url);
+    // Whether OpenURL hands url on: http://, https:// and market:// URLs
+    // (scheme in any case) with something after the scheme. Anything else
+    // (file:, javascript:, a text starting with '-' that a handler would read
+    // as an option) is refused.
+    static bool IsOpenableURL(std::string_view url);
     // The program OpenURL starts (default "xdg-open"); tests substitute one.
     static void SetURLHandlerForTesting(std::optional<std::string> program);
 

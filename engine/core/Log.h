@@ -1,6 +1,7 @@
 #pragma once
-// The engine log: one message a line on standard error, plus message
-// callbacks (the application controller registers one) that see every line.
+// The engine log: one message a line on standard error (control characters
+// escaped, so a line is always one line), plus message callbacks (the
+// application controller registers one) that see every line.
 
 #include <functional>
 #include <string>
@@ -20,7 +21,10 @@ public:
     static void Error(const std::string& message);
     // Debug lines are written only when verbose output is on; the callback always sees them.
     static void Debug(const std::string& message);
+    // Every line is written with its control characters (C0 and DEL) escaped:
+    // "\n", "\r", "\t", else "\xNN". UTF-8 text passes unchanged.
     static void Write(LogType type, const std::string& message);
+    static std::string Escape(const std::string& text);
 
     static void AddMessageCallback(MessageCallback callback);
     static void RemoveMessageCallback(const MessageCallback& callback);

@@ -282,6 +282,8 @@ KeyValueStore& PrefsStore() {
     static KeyValueStore store;
     return store;
 }
+bool g_fellBack = false;  // Open could not open its file and uses memory
+long g_lostWrites = 0;
 // The store for a read or a write: nothing opened yet means a store in memory.
 KeyValueStore& Prefs() {
     KeyValueStore& store = PrefsStore();
@@ -300,20 +302,32 @@ void PlayerPrefs::Open(const std::string& dataDir) {
         file = fs::path(dataDir) / file;
     }
     KeyValueStore& store = PrefsStore();
-    if (!store.Open(file.string())) {
+    g_fellBack = !store.Open(file.string());
+    if (g_fellBack) {
         Log::Error("[PlayerPrefs] Using a store in memory: player data will not be kept after this run.");
         store.Open(kMemoryPath);
     }
 }
 
-void PlayerPrefs::OpenInMemory() { PrefsStore().Open(kMemoryPath); }
-void PlayerPrefs::Close() { PrefsStore().Close(); }
+void PlayerPrefs::OpenInMemory() {
+    g_fellBack = false;
+    PrefsStore().Open(kMemoryPath);
+}
+void PlayerPrefs::Close() {
+    g_fellBack = false;
+    PrefsStore().Close();
+}
+long PlayerPrefs::lostWrites() { return g_lostWrites; }
 const std::string& PlayerPrefs::path() { return Prefs().path(); }
 bool PlayerPrefs::HasKey(const std::string& key) { return Prefs().HasKey(key); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
     return Prefs().GetString(key, fallback);
 }
-bool PlayerPrefs::SetString(const std::string& key, const std::string& value) { return Prefs().SetString(key, value); }
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    const bool written = Prefs().SetString(key, value);
+    if (!written || g_fellBack) ++g_lostWrites;
+    return written;
+}
 void PlayerPrefs::DeleteKey(const std::string& key) { Prefs().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Prefs().DeleteAll(); }
 

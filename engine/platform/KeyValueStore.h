@@ -73,6 +73,12 @@ public:
     static bool SetString(const std::string& key, const std::string& value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+
+    // How many SetString calls since the process started did not reach the
+    // file Open asked for: failed writes, and writes that went to the memory
+    // store Open fell back to. A caller compares two readings to learn
+    // whether its writes were kept.
+    static long lostWrites();
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
 // How each kind of field value is written, read and copied.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +20,32 @@ struct FieldOps;
 template <class T>
 concept HasStaticType = requires { T::StaticType(); };
 
+// Throws when the JSON number does not fit in T; a cast would otherwise wrap
+// it silently (99999999999 into an int becomes 1215752191).
+template <class T>
+void CheckRange(const Json& in) {
+    using Limits = std::numeric_limits<T>;
+    bool fits;
+    if constexpr (std::is_integral_v<T>) {
+        if (in.is_number_unsigned()) {
+            fits = std::cmp_less_equal(in.get<std::uint64_t>(), Limits::max());
+        } else {
+            const std::int64_t v = in.get<std::int64_t>();
+            fits = std::cmp_greater_equal(v, Limits::min()) && std::cmp_less_equal(v, Limits::max());
+        }
+    } else {
+        const double v = in.get<double>();  // NaN fails both comparisons
+        fits = v >= -static_cast<double>(Limits::max()) && v <= static_cast<double>(Limits::max());
+    }
+    if (fits) return;
+    if constexpr (std::is_integral_v<T>) {
+        throw ReadError("the number " + in.dump() + " is outside the range " + std::to_string(Limits::min()) + " to " +
+                        std::to_string(Limits::max()));
+    } else {
+        throw ReadError("the number " + in.dump() + " is too large for the field");
+    }
+}
+
 // Numbers, booleans and text.
 template <class T>
 struct FieldOps<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T, std::string>>> {
@@ -29,6 +58,7 @@ struct FieldOps<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T,
             if constexpr (std::is_integral_v<T>) {
                 if (!in.is_number_integer()) throw ReadError("expected a whole number");
             }
+            CheckRange<T>(in);
         } else {
             if (!in.is_string()) throw ReadError("expected a text");
         }
@@ -44,6 +74,7 @@ struct FieldOps<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Write(const T& value, OrderedJson& out) { out = static_cast<Underlying>(value); }
     static void Read(T& value, const Json& in, ReadContext&) {
         if (!in.is_number_integer()) throw ReadError("expected an enumeration value (a whole number)");
+        CheckRange<Underlying>(in);
         value = static_cast<T>(in.get<Underlying>());
     }
     static void Copy(T& value, const T& source, const CopyContext&) { value = source; }

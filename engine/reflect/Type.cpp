@@ -83,6 +83,48 @@ void FromJson(Reflected& object, const Json& json) {
     FromJson(object, json, context);
 }
 
+Json ParseRecordText(const std::string& text, int maxDepth) {
+    struct TooDeep {};
+    try {
+        return Json::parse(text, [maxDepth](int depth, Json::parse_event_t event, Json&) {
+            // depth counts the containers open around this one.
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                depth >= maxDepth)
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw ReadError("the text is nested deeper than " + std::to_string(maxDepth) + " levels");
+    } catch (const Json::parse_error& e) {
+        // The library's message quotes the last token read, which can be the
+        // whole text; the position says enough.
+        throw ReadError("the text is not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception& e) {
+        // A number too large for any type, say; the message would quote it.
+        throw ReadError("the text cannot be read as JSON (error " + std::to_string(e.id) + ")");
+    }
+}
+
+std::vector<FieldProblem> ReadRecord(Reflected& object, const Json& json) {
+    if (!json.is_object()) throw ReadError(std::string("expected a JSON object, not ") + json.type_name());
+    RecordContext context;
+    std::vector<FieldProblem> problems;
+    for (const FieldInfo& field : object.GetType().fields()) {
+        auto it = json.find(field.name);
+        if (it == json.end()) continue;
+        // A read that fails halfway (a list, a nested record) puts the value back.
+        OrderedJson before;
+        field.write(&object, before);
+        try {
+            field.read(&object, *it, context);
+        } catch (const std::exception& e) {
+            field.read(&object, Json(before), context);
+            problems.push_back({field.name, e.what()});
+        }
+    }
+    return problems;
+}
+
 void CopyFields(Reflected& destination, const Reflected& source, const CopyContext& context) {
     for (const FieldInfo& field : source.GetType().fields()) field.copy(&destination, &source, context);
 }

@@ -113,6 +113,23 @@ void FromJson(Reflected& object, const Json& json, ReadContext& context);
 void FromJson(Reflected& object, const Json& json);
 void CopyFields(Reflected& destination, const Reflected& source, const CopyContext& context);
 
+// A stored record's text as JSON. Nesting deeper than maxDepth is refused
+// while parsing, before any tree is built (anything walking a text nested
+// 100,000 deep would run out of stack). Throws ReadError with a short
+// description that never quotes the text, so it can go into one log line.
+Json ParseRecordText(const std::string& text, int maxDepth = 64);
+
+// A field of a record whose stored value could not be read.
+struct FieldProblem {
+    std::string field;
+    std::string reason;
+};
+// Reads a record field by field: missing keys and keys the class lacks are
+// left alone, and a field whose value does not fit (wrong type, a number out
+// of range) keeps the value it had and is reported, while the other fields
+// are still read. Throws ReadError only when json is not an object.
+std::vector<FieldProblem> ReadRecord(Reflected& object, const Json& json);
+
 }  // namespace engine::reflect
 
 #include "engine/reflect/FieldOps.h"

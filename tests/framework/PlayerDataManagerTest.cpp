@@ -107,7 +107,7 @@ TEST_F(PlayerDataManagerTest, UnreadableTextKeepsDefaultRecordAndLogsOneError) {
     struct Case {
         const char* text;
     };
-    for (const Case& c : {Case{"not json"}, Case{"null"}, Case{"[1,2]"}, Case{"{\"level\":\"five\"}"}}) {
+    for (const Case& c : {Case{"not json"}, Case{"null"}, Case{"[1,2]"}}) {
         SCOPED_TRACE(c.text);
         engine::World::Reset();
         log.Clear();
@@ -123,6 +123,147 @@ TEST_F(PlayerDataManagerTest, UnreadableTextKeepsDefaultRecordAndLogsOneError) {
         manager->SavePlayerData();
         EXPECT_NE(engine::PlayerPrefs::GetString("PlayerData"), c.text);
     }
+}
+
+TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort) {
+    const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepObject;
+    for (int i = 0; i < 100000; ++i) deepObject += "{\"a\":";
+    deepObject += "1" + std::string(100000, '}');
+    const std::string huge = "{\"version\":\"" + std::string(10 * 1024 * 1024, 'x');  // never closed
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"deep array", deepArray, "nested deeper than 64 levels"},
+        {"deep object", deepObject, "nested deeper than 64 levels"},
+        {"10 MB unterminated", huge, "not JSON"},
+        {"10 MB string", "\"" + std::string(10 * 1024 * 1024, 'y') + "\"", "expected a JSON object, not string"},
+        {"10 MB number", "{\"level\":1" + std::string(10 * 1024 * 1024, '0') + "}", "cannot be read as JSON"},
+        {"not an object", "[{\"level\":3}]", "expected a JSON object, not array"},
+        {"not JSON", "level=3", "not JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEngine();
+        log.Clear();
+        engine::PlayerPrefs::SetString("PlayerData", c.text);
+        PlayerDataManager* manager = CreateManager();
+        ASSERT_EQ(log.Errors(), 1);
+        const std::string& line = log.lines.back().text;
+        EXPECT_EQ(line.rfind("[PlayerDataManager] Player Data Load Failed ,", 0), 0u) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        EXPECT_NE(line.find("(" + std::to_string(c.text.size()) + " bytes)"), std::string::npos) << line;
+        EXPECT_NE(line.find("kept under the key PlayerData.unreadable."), std::string::npos) << line;
+        EXPECT_LT(line.size(), 300u);
+        EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData.unreadable"), c.text);
+        EXPECT_EQ(manager->GetPlayerData<PlayerData>()->level, 1);
+        // The quit save writes over the record, never over the kept text.
+        manager->SavePlayerData();
+        EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData.unreadable"), c.text);
+    }
+}
+
+TEST_F(PlayerDataManagerTest, ASecondUnreadableTextIsKeptBesideTheFirstAndARepeatIsNotCopied) {
+    engine::PlayerPrefs::SetString("PlayerData", "first bad");
+    CreateManager()->SavePlayerData();
+    engine::World::Reset();
+    engine::PlayerPrefs::SetString("PlayerData", "second bad");
+    CreateManager();
+    engine::World::Reset();
+    log.Clear();
+    CreateManager();  // the same bad text again, as at every start before a save
+    EXPECT_NE(log.lines.back().text.find("kept under the key PlayerData.unreadable.1."), std::string::npos);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData.unreadable"), "first bad");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData.unreadable.1"), "second bad");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData.unreadable.2"));
+}
+
+TEST_F(PlayerDataManagerTest, AnUnreadableTextThatCannotBeKeptIsNotSavedOver) {
+    engine::PlayerPrefs::SetString("PlayerData.unreadable", "old 0");
+    for (int n = 1; n < 100; ++n)
+        engine::PlayerPrefs::SetString("PlayerData.unreadable." + std::to_string(n), "old " + std::to_string(n));
+    engine::PlayerPrefs::SetString("PlayerData", "new bad");
+    PlayerDataManager* manager = CreateManager();
+    EXPECT_NE(log.lines.back().text.find("could not be kept aside"), std::string::npos) << log.lines.back().text;
+    log.Clear();
+    manager->SavePlayerData();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData"), "new bad");
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Saved."), 0);
+}
+
+TEST_F(PlayerDataManagerTest, AWrongFieldKeepsItsDefaultAndEveryOtherFieldSurvives) {
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"level", "\"x\""},
+        {"level", "99999999999"},
+        {"level", "-99999999999"},
+        {"level", "2.5"},
+        {"level", "{\"deep\":[1]}"},
+        {"sound", "1"},
+        {"version", "7"},
+        {"hasLanguageChanged", "null"},
+        {"lastPlayedDate", "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+        ResetEngine();
+        engine::Application::SetVersionForTesting("1.0");
+        log.Clear();
+        std::string text = "{\"version\":\"1.0\",\"sound\":false,\"haptic\":false,\"language\":6,"
+                           "\"hasLanguageChanged\":true,\"firstPlayedDate\":\"first\",\"lastPlayedDate\":\"last\","
+                           "\"level\":5}";
+        // Put the bad value in place of the field's good one.
+        const std::string key = std::string("\"") + c.field + "\":";
+        const std::size_t at = text.find(key) + key.size();
+        const std::size_t end = text.find_first_of(",}", at);
+        text.replace(at, end - at, c.value);
+        engine::PlayerPrefs::SetString("PlayerData", text);
+
+        PlayerDataManager* manager = CreateManager();
+        EXPECT_EQ(log.Errors(), 0);
+        int warnings = 0;
+        for (const auto& line : log.lines) {
+            if (line.type != engine::LogType::Warning) continue;
+            ++warnings;
+            EXPECT_NE(line.text.find(std::string("field '") + c.field + "'"), std::string::npos) << line.text;
+        }
+        EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Loaded."), 1);
+
+        const PlayerData defaults;
+        PlayerData expected;
+        expected.version = "1.0";
+        expected.sound = false;
+        expected.haptic = false;
+        expected.language = GameLanguage::German;
+        expected.hasLanguageChanged = true;
+        expected.firstPlayedDate = "first";
+        expected.lastPlayedDate = "last";
+        expected.level = 5;
+        const std::string field = c.field;
+        if (field == "level") expected.level = defaults.level;
+        if (field == "sound") expected.sound = defaults.sound;
+        if (field == "version") expected.version = defaults.version;
+        if (field == "hasLanguageChanged") expected.hasLanguageChanged = defaults.hasLanguageChanged;
+        if (field == "lastPlayedDate") expected.lastPlayedDate = defaults.lastPlayedDate;
+        const auto* data = manager->GetPlayerData<PlayerData>();
+        EXPECT_EQ(engine::reflect::ToJson(*data), engine::reflect::ToJson(expected));
+    }
+}
+
+TEST_F(PlayerDataManagerTest, AnOutOfRangeLevelIsNotStoredBackWrapped) {
+    engine::PlayerPrefs::SetString("PlayerData", "{\"level\":99999999999,\"language\":4}");
+    CreateManager()->SavePlayerData();
+    const auto stored = engine::reflect::Json::parse(engine::PlayerPrefs::GetString("PlayerData"));
+    EXPECT_EQ(stored["level"], 1);
+    EXPECT_EQ(stored["language"], 4);
 }
 
 TEST_F(PlayerDataManagerTest, ResetWritesDefaultsWithCurrentVersionAtOnce) {

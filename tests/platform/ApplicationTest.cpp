@@ -201,4 +201,38 @@ TEST_F(OpenURLTest, EmptyURLIsIgnoredAndAMissingHandlerIsLogged) {
     EXPECT_NE(errors_[0].find("https://example.test/"), std::string::npos);
 }
 
+TEST(OpenURLDecisionTest, OnlyHttpHttpsAndMarketURLsAreOpened) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.test/", true},
+        {"http://example.test/path?q=1", true},
+        {"HTTPS://EXAMPLE.TEST/", true},
+        {"market://details?id=dev.parceldrive.game", true},
+        {"https://", false},
+        {"market://", false},
+        {"-https://example.test/", false},
+        {"--help", false},
+        {"-a /bin/sh", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"example.test", false},
+        {"mailto:someone@example.test", false},
+        {" https://example.test/", false},
+        {"httpsx://example.test/", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Application::IsOpenableURL(c.url), c.opened) << c.url;
+}
+
+TEST_F(OpenURLTest, ARefusedURLIsLoggedAndNoHandlerIsStarted) {
+    Application::SetURLHandlerForTesting((dir_ / "no-such-handler").string());
+    Application::OpenURL("--version");
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("Refused to open URL --version"), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find("cannot start"), std::string::npos) << errors_[0];
+}
+
 }  // namespace

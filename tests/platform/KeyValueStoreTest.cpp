@@ -199,4 +199,19 @@ TEST_F(KeyValueStoreTest, PlayerPrefsFallsBackToMemoryWhenNoFileCanBeOpened) {
     EXPECT_EQ(ReadBytes(blocker), "x");
 }
 
+TEST_F(KeyValueStoreTest, WritesThatMissTheAskedForFileAreCountedAsLost) {
+    const long before = PlayerPrefs::lostWrites();
+    PlayerPrefs::Open((dir_ / "data").string());
+    EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));
+    PlayerPrefs::OpenInMemory();  // asked for memory: nothing is lost
+    PlayerPrefs::SetString("k", "v");
+    EXPECT_EQ(PlayerPrefs::lostWrites(), before);
+
+    fs::create_directories(dir_ / "blocked" / "playerprefs.db");  // a directory where the file should be
+    PlayerPrefs::Open((dir_ / "blocked").string());
+    EXPECT_EQ(PlayerPrefs::path(), ":memory:");
+    EXPECT_TRUE(PlayerPrefs::SetString("k", "v"));  // kept in memory only
+    EXPECT_EQ(PlayerPrefs::lostWrites(), before + 1);
+}
+
 }  // namespace

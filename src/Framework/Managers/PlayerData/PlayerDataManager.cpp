@@ -1,6 +1,7 @@
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 
 #include <exception>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -19,23 +20,66 @@ void PlayerDataManager::OnCreate() {
     LoadPlayerData();
 }
 
+namespace {
+// Records are flat; anything nested deeper than this is not one of ours.
+constexpr int kRecordDepthLimit = 64;
+// How many unreadable texts are kept side by side; past that a new one is not
+// copied, and so the run does not save over it either.
+constexpr int kKeptTextLimit = 100;
+
+std::string KeptKey(int n) {
+    std::string key = std::string(PlayerDataManager::kStoreKey) + ".unreadable";
+    if (n > 0) key += "." + std::to_string(n);
+    return key;
+}
+}  // namespace
+
+std::string PlayerDataManager::KeepUnreadableText(const std::string& text) {
+    // The first free key of "PlayerData.unreadable", "PlayerData.unreadable.1", ...;
+    // a text kept already (the same bad record met at every start) is not copied again.
+    for (int n = 0; n < kKeptTextLimit; ++n) {
+        const std::string key = KeptKey(n);
+        if (engine::PlayerPrefs::HasKey(key)) {
+            if (engine::PlayerPrefs::GetString(key) == text) return key;
+            continue;
+        }
+        return engine::PlayerPrefs::SetString(key, text) ? key : std::string();
+    }
+    return std::string();
+}
+
 void PlayerDataManager::LoadPlayerData() {
     using engine::Log;
+    protectStoredText_ = false;
     if (!engine::PlayerPrefs::HasKey(kStoreKey)) {
         Log::Info("[PlayerDataManager] Player Data Load Failed , There is none saved playerdata.");
         return;
     }
     Log::Info("[PlayerDataManager] Loading Player Data");
-    std::unique_ptr<PlayerDataBase> loaded;
+    const std::string text = engine::PlayerPrefs::GetString(kStoreKey);
+    std::unique_ptr<PlayerDataBase> loaded = CreateRecord();
+    std::vector<engine::reflect::FieldProblem> problems;
     try {
-        const auto json = engine::reflect::Json::parse(engine::PlayerPrefs::GetString(kStoreKey));
-        if (!json.is_object()) throw std::runtime_error("the stored text holds no record: " + json.dump());
-        loaded = CreateRecord();
-        engine::reflect::FromJson(*loaded, json);
+        problems = engine::reflect::ReadRecord(*loaded, engine::reflect::ParseRecordText(text, kRecordDepthLimit));
     } catch (const std::exception& e) {
-        Log::Error(std::string("[PlayerDataManager] Player Data Load Failed ,") + e.what());
+        // The next save would write over the only copy of the player's record:
+        // keep the text under another key first. The line names the problem and
+        // the size, never the text itself, which may be megabytes.
+        const std::string keptKey = KeepUnreadableText(text);
+        std::string line = std::string("[PlayerDataManager] Player Data Load Failed ,") + e.what() + "; the stored text (" +
+                           std::to_string(text.size()) + " bytes) ";
+        if (keptKey.empty()) {
+            line += "could not be kept aside, so this run will not save over it.";
+            protectStoredText_ = true;
+        } else {
+            line += "is kept under the key " + keptKey + ".";
+        }
+        Log::Error(line);
         return;
     }
+    for (const auto& problem : problems)
+        Log::Warning("[PlayerDataManager] Player Data field '" + problem.field + "' could not be read (" +
+                     problem.reason + "); it keeps its default.");
     _playerData = std::move(loaded);
     Log::Info("[PlayerDataManager] Player Data Loaded.");
     const std::string& appVersion = engine::Application::version();
@@ -50,6 +94,11 @@ void PlayerDataManager::SavePlayerData() {
     if (!_playerData) return;
     _playerData->version = engine::Application::version();
     Log::Info("[PlayerDataManager] Saving Player Data.");
+    if (protectStoredText_) {
+        Log::Error("[PlayerDataManager] Player Data Save Failed: the unreadable stored record could not be kept aside "
+                   "and is not written over.");
+        return;
+    }
     if (!engine::PlayerPrefs::SetString(kStoreKey, engine::reflect::ToJson(*_playerData).dump())) {
         // The store has logged why; claiming success here would hide a lost save.
         Log::Error("[PlayerDataManager] Player Data Save Failed.");

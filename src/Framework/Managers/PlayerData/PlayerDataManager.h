@@ -50,9 +50,15 @@ protected:
 
 private:
     std::unique_ptr<PlayerDataBase> CreateRecord() const;
+    // Copies an unreadable stored text to a key of its own; returns that key,
+    // or "" when it could not be stored.
+    static std::string KeepUnreadableText(const std::string& text);
 
     static inline engine::Ref<PlayerDataManager> instance_;
     std::unique_ptr<PlayerDataBase> _playerData;
+    // Set when an unreadable stored text could not be copied aside: saving
+    // would then destroy the only copy.
+    bool protectStoredText_ = false;
 };
 
 }  // namespace Framework::Managers::PlayerData

@@ -1,0 +1,150 @@
+// The executable facing bad input: an empty data directory, a hang-up, a save
+// that cannot land at quit, control characters in a flag.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/KeyValueStore.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kNoneSaved = "[PlayerDataManager] Player Data Load Failed , There is none saved playerdata.";
+
+class BadInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parcel_ = fs::path(PARCEL_BINARY_DIR) / "parcel";
+        if (!fs::exists(parcel_)) GTEST_SKIP() << "build the parcel executable first";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("parcel-badinput-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        output_ = dir_ / "output.txt";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Starts parcel with args, its standard output and error going to output_.
+    void Start(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {parcel_.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        ASSERT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // Waits for the run to end; its exit code, or -signal when a signal ended it.
+    int Finish() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    int Run(const std::vector<std::string>& args) {
+        Start(args);
+        return Finish();
+    }
+    std::string Output() const {
+        std::ifstream file(output_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    bool WaitForOutput(const std::string& text) const {
+        for (int i = 0; i < 2000; ++i) {
+            if (Output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // A run of the main scene that goes on until it is told to stop.
+    std::vector<std::string> Endless() const {
+        return {"--headless", "--fixed-dt", "0.02", "--data-dir", (dir_ / "data").string()};
+    }
+
+    fs::path parcel_;
+    fs::path dir_;
+    fs::path output_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(BadInputTest, AnEmptyDataDirIsAUsageError) {
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--data-dir", ""}), 2);
+    EXPECT_NE(Output().find("--data-dir"), std::string::npos) << Output();
+}
+
+TEST_F(BadInputTest, HangUpSavesAndExitsLikeTerminate) {
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(dir_ / "data");
+        Start(Endless());
+        ASSERT_TRUE(WaitForOutput(kNoneSaved)) << Output();
+        ::kill(pid_, signal);
+        EXPECT_EQ(Finish(), 0) << Output();
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.Open((dir_ / "data" / "playerprefs.db").string()));
+        const std::string record = store.GetString("PlayerData");
+        // The quit step stamped the date and saved.
+        EXPECT_NE(record.find("\"lastPlayedDate\":\""), std::string::npos) << record;
+        EXPECT_EQ(record.find("\"lastPlayedDate\":\"\""), std::string::npos) << record;
+    }
+}
+
+TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
+    Start(Endless());
+    ASSERT_TRUE(WaitForOutput(kNoneSaved)) << Output();
+    // A directory where the store's journal goes makes every write fail, even for root.
+    fs::create_directories(dir_ / "data" / "playerprefs.db-journal");
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(Finish(), 1) << Output();
+    EXPECT_NE(Output().find("[Parcel] The player data could not be saved at quit"), std::string::npos) << Output();
+}
+
+TEST_F(BadInputTest, ControlCharactersFromTheCommandLineComeOutEscaped) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* escaped;
+    };
+    const std::string data = (dir_ / "data").string();
+    const Case cases[] = {
+        {{"--headless", "--frames", "1", "--data-dir", data, "--scene", "No\x1b[2JScene\nFAKE"},
+         "No\\x1b[2JScene\\nFAKE"},
+        {{"--bogus\x1b]0;title\x07"}, "--bogus\\x1b]0;title\\x07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_NE(Run(c.args), 0);
+        const std::string out = Output();
+        EXPECT_NE(out.find(c.escaped), std::string::npos) << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+        EXPECT_EQ(out.find("\nFAKE"), std::string::npos) << out;
+    }
+}
+
+}  // namespace
