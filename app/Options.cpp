@@ -27,7 +27,7 @@ std::string UsageText() {
            "  --fixed-dt S        advance every frame by S seconds (0 < S <= 1) instead of real time\n"
            "  --data-dir DIR      where the player store (playerprefs.db) lives\n"
            "                      (default: $XDG_DATA_HOME/parcel-drive or ~/.local/share/parcel-drive)\n"
-           "  --scene NAME        the scene to start in (default: Main), from assets/Scenes/NAME.json\n"
+           "  --scene NAME        the scene to start in (default: Loading), from assets/Scenes/NAME.json\n"
            "  --screenshot FILE   write the last frame as a PNG file\n"
            "  --audio-out FILE    send the whole mix to a WAV file instead of a sound device\n"
            "  --autoplay          let a bot play (takes effect once the play field exists)\n"

@@ -14,7 +14,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<float> fixedDt;
     std::string dataDir;  // empty: the default
-    std::string scene = "Main";
+    std::string scene = "Loading";
     std::string screenshot;
     std::string audioOut;
 };
