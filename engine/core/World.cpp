@@ -297,13 +297,12 @@ void World::DestroyImmediate(Object* object) {
 }
 
 // Each component of the subtree once, even when a batch names an object
-// and one of its descendants.
+// and one of its descendants. Their routines take no step meanwhile (they
+// are on their way out) and are stopped together afterwards.
 void World::SendDestroy(GameObject& object, std::unordered_set<const GameObject*>& told) {
     if (told.insert(&object).second) {
-        for (auto& c : object.components_) {
-            routines_->StopAll(*c);
+        for (auto& c : object.components_)
             if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        }
     }
     for (Transform* child : std::vector<Transform*>(object.transform_->children_)) SendDestroy(child->gameObject(), told);
 }
@@ -334,7 +333,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
         }
     }
     if (doomed.empty()) return;
-    // Routines started during the moments above go too.
+    // One pass over the routines, those started during the moments above included.
     routines_->StopAllWhere([](const Component& c) { return !c.gameObject_->inWorld_; });
 
     for (Component*& c : components_)
