@@ -60,8 +60,7 @@ World::~World() { Shutdown(); }
 // torn down here may still reach it.
 void World::Shutdown() {
     // Components see their destruction moment, so they can leave what they subscribed to.
-    for (GameObject* root : RootObjects())
-        if (Ref<GameObject>(root)) DestroyNow(*root);
+    DestroyNow(RootObjects());
     routines_->Clear();
     // Children first, so no object outlives the parent pointer it holds.
     while (!objects_.empty()) objects_.pop_back();
@@ -291,52 +290,77 @@ void World::Destroy(Object* object) {
 void World::DestroyImmediate(Object* object) {
     if (!object) return;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
-        if (go->inWorld_) DestroyNow(*go);
+        if (go->inWorld_) DestroyNow({go});
     } else if (auto* component = dynamic_cast<Component*>(object)) {
         if (!dynamic_cast<Transform*>(component)) DestroyComponentNow(*component);
     }
 }
 
-void World::SendDestroy(GameObject& object) {
-    for (auto& c : object.components_) {
-        routines_->StopAll(*c);
-        if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+// Each component of the subtree once, even when a batch names an object
+// and one of its descendants. Their routines take no step meanwhile (they
+// are on their way out) and are stopped together afterwards.
+void World::SendDestroy(GameObject& object, std::unordered_set<const GameObject*>& told) {
+    if (told.insert(&object).second) {
+        for (auto& c : object.components_)
+            if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
-    for (Transform* child : std::vector<Transform*>(object.transform_->children_)) SendDestroy(child->gameObject());
+    for (Transform* child : std::vector<Transform*>(object.transform_->children_)) SendDestroy(child->gameObject(), told);
 }
 
-void World::DestroyNow(GameObject& object) {
-    Ref<GameObject> alive(&object);
-    if (object.activeInHierarchy()) Deactivate(object);
-    if (!alive) return;
-    SendDestroy(object);
-    if (!alive) return;
+// Destroys a batch of objects with their subtrees: first every moment, in
+// the batch's order, then the objects themselves in one pass over the
+// world's lists, so that a whole scene costs time linear in its objects.
+void World::DestroyNow(const std::vector<GameObject*>& batch) {
+    std::vector<Ref<GameObject>> roots(batch.begin(), batch.end());
+    std::unordered_set<const GameObject*> told;
+    for (auto& root : roots) {
+        if (!root || !root->inWorld_) continue;
+        if (root->activeInHierarchy()) Deactivate(*root);
+        if (root && root->inWorld_) SendDestroy(*root, told);
+    }
 
-    std::vector<const GameObject*> doomedList;
-    PreOrder(object, doomedList);
-    std::unordered_set<const GameObject*> doomed(doomedList.begin(), doomedList.end());
+    // What goes: the subtrees as they are now (lifecycle code may have moved
+    // objects in or out). Leaving the world marks them.
+    std::vector<GameObject*> doomed;
+    for (auto& root : roots) {
+        if (!root || !root->inWorld_) continue;
+        const std::size_t first = doomed.size();
+        doomed.push_back(root.get());
+        for (std::size_t i = first; i < doomed.size(); ++i) {
+            doomed[i]->inWorld_ = false;
+            for (Transform* child : doomed[i]->transform_->children_)
+                if (child->gameObject().inWorld_) doomed.push_back(&child->gameObject());
+        }
+    }
+    if (doomed.empty()) return;
+    // One pass over the routines, those started during the moments above included.
+    routines_->StopAllWhere([](const Component& c) { return !c.gameObject_->inWorld_; });
+
     for (Component*& c : components_)
-        if (c && doomed.count(c->gameObject_)) c = nullptr;
+        if (c && !c->gameObject_->inWorld_) c = nullptr;
     componentsDirty_ = true;
 
-    if (Transform* parent = object.transform_->parent_) {
-        auto& siblings = parent->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), object.transform_), siblings.end());
-        object.transform_->parent_ = nullptr;
+    // Out of the parents that stay, one pass per parent.
+    std::vector<Transform*> parents;
+    for (GameObject* o : doomed) {
+        Transform*& parent = o->transform_->parent_;
+        if (!parent || !parent->gameObject().inWorld_) continue;
+        parents.push_back(parent);
+        parent = nullptr;
     }
-    // Move the doomed objects out first: their destructors must not run while objects_ is being edited.
-    std::vector<std::unique_ptr<GameObject>> dying;
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* parent : parents)
+        std::erase_if(parent->children_, [](Transform* t) { return !t->gameObject().inWorld_; });
+
+    // Take the doomed objects out first: their destructors must not run while objects_ is being edited.
     auto it = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [&](const std::unique_ptr<GameObject>& o) { return !doomed.count(o.get()); });
-    for (auto d = it; d != objects_.end(); ++d) dying.push_back(std::move(*d));
+                                    [](const std::unique_ptr<GameObject>& o) { return o->inWorld_; });
+    for (auto d = it; d != objects_.end(); ++d) d->release();  // owned through doomed from here
     objects_.erase(it, objects_.end());
-    // Children before their parents: a component's destructor may still look upwards.
-    std::unordered_map<const GameObject*, std::size_t> depthOrder;
-    for (std::size_t i = 0; i < doomedList.size(); ++i) depthOrder[doomedList[i]] = i;
-    std::sort(dying.begin(), dying.end(),
-              [&](const auto& a, const auto& b) { return depthOrder[a.get()] > depthOrder[b.get()]; });
-    for (auto& d : dying) d->inWorld_ = false;
-    dying.clear();
+    // Children before their parents (doomed lists every parent before its
+    // children): a component's destructor may still look upwards.
+    for (auto d = doomed.rbegin(); d != doomed.rend(); ++d) delete *d;
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -351,24 +375,36 @@ void World::DestroyComponentNow(Component& component) {
                list.end());
 }
 
-void World::RunDestruction() {
+// Carries out the Destroy calls made so far, in the order they were made:
+// runs of objects go as one batch, a single component between them on its own.
+void World::DestroyPending() {
     while (!pendingDestroy_.empty()) {
         std::vector<Ref<Object>> batch;
         batch.swap(pendingDestroy_);
+        std::vector<GameObject*> objects;
         for (auto& ref : batch) {
             Object* object = ref.get();
             if (!object) continue;
-            if (auto* go = dynamic_cast<GameObject*>(object))
-                DestroyNow(*go);
-            else if (auto* component = dynamic_cast<Component*>(object))
-                DestroyComponentNow(*component);
+            if (auto* go = dynamic_cast<GameObject*>(object)) {
+                objects.push_back(go);
+            } else if (auto* component = dynamic_cast<Component*>(object)) {
+                DestroyNow(objects);
+                objects.clear();
+                if (ref) DestroyComponentNow(*component);
+            }
         }
+        DestroyNow(objects);
     }
     while (!afterDestruction_.empty()) {
         std::vector<std::function<void()>> work;
         work.swap(afterDestruction_);
         for (auto& w : work) w();
     }
+    CompactComponents();
+}
+
+void World::RunDestruction() {
+    DestroyPending();
     if (hooks_.sceneLoads) hooks_.sceneLoads();
     CompactComponents();
 }
@@ -385,8 +421,9 @@ void World::DontDestroyOnLoad(GameObject& object) {
 }
 
 void World::DestroySceneObjects(int sceneHandle) {
-    for (GameObject* root : RootObjects())
-        if (root->sceneHandle_ == sceneHandle) DestroyNow(*root);
+    std::vector<GameObject*> roots = RootObjects();
+    std::erase_if(roots, [sceneHandle](const GameObject* root) { return root->sceneHandle_ != sceneHandle; });
+    DestroyNow(roots);
     CompactComponents();
 }
 
@@ -413,17 +450,24 @@ GameObject* World::Find(const std::string& name) const {
     return nullptr;
 }
 
+// A component on its way out (Destroy called on it or an object above it)
+// gets no moment from here on but its disable and destroy moments.
 template <class F>
 void World::ForEachComponent(F&& f) {
     // Index loop: the list may grow while we walk it; removed entries are null.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->gameObject_->inWorld_) f(*c);
+        if (c && c->gameObject_->inWorld_ && !c->destroyRequested_) f(*c);
     }
 }
 
 void World::RunFrame(float realDelta) {
     Time::BeginFrame(realDelta);
+
+    // What was destroyed after the last destruction phase (GUI pass,
+    // end-of-frame routines, a scene's creation, between frames) is gone
+    // before anything of this frame runs.
+    DestroyPending();
 
     fixedAccumulator_ += Time::deltaTime();
     while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f) {
@@ -486,13 +530,13 @@ void World::SendApplicationQuit() {
     SendApplicationMoment("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
-// Contact moments reach the active, enabled components of one object; the
-// index loop lets a handler add components.
+// Contact moments reach the active, enabled components of one object that
+// are not on their way out; the index loop lets a handler add components.
 template <class F>
 void World::SendContactMoment(GameObject& object, const char* moment, F&& call) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        if (c->isActiveAndEnabled()) Guarded(*c, moment, [&] { call(*c); });
+        if (c->isActiveAndEnabled() && !c->destroyRequested_) Guarded(*c, moment, [&] { call(*c); });
     }
 }
 

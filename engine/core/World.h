@@ -3,6 +3,9 @@
 // the frame loop's phases. One world per process; tests reset it.
 //
 // Frame order (World::RunFrame):
+//   0. destruction of what was destroyed after the last frame's destruction
+//      phase (GUI pass, end-of-frame routines, a scene's creation pass,
+//      between frames), so none of it takes part in this frame
 //   1. physics steps as time requires: OnFixedUpdate, then the simulation
 //      step, then contacts and trigger entries
 //   2. input
@@ -14,12 +17,20 @@
 //   8. render
 //   9. GUI pass (OnGui)
 //  10. routines waiting for the end of the frame
+//
+// Destroy: from the call on, the object's components get no moment but
+// their disable and destroy moments (no start, update, physics step,
+// contact, GUI or application moment), their routines take no step and
+// tweens on the object write nothing. The object itself lasts until the
+// next destruction phase (7, or 0 of the next frame): handles still read it
+// and FindObjectsOfType still finds it until then.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -70,7 +81,8 @@ public:
     void DestroyImmediate(Object* object);
     void DontDestroyOnLoad(GameObject& object);
 
-    // Live components of a type in loaded scenes, in creation order.
+    // Live components of a type in loaded scenes, in creation order; those
+    // destroyed during the frame are found until their destruction phase.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T>
@@ -146,10 +158,11 @@ private:
     void Activate(GameObject& root);   // OnCreate/OnEnable down a subtree that became active
     void Deactivate(GameObject& root); // OnDisable down a subtree that became inactive
     void RunDestruction();
+    void DestroyPending();  // what Destroy was asked for so far
     void MarkDestroyed(GameObject& object, bool inherited);
-    void DestroyNow(GameObject& object);
+    void DestroyNow(const std::vector<GameObject*>& objects);  // with their subtrees, as one batch
     void DestroyComponentNow(Component& component);
-    void SendDestroy(GameObject& object);
+    void SendDestroy(GameObject& object, std::unordered_set<const GameObject*>& told);
     template <class F>
     void ForEachComponent(F&& f);  // over a snapshot of live, in-world components
     void CompactComponents();

@@ -80,6 +80,8 @@ void RoutineScheduler::Resume(bool endOfFramePhase) {
             state->finished = true;
             continue;
         }
+        // An owner on its way out takes no more steps; its destruction stops the routine.
+        if (state->owner->destroyRequested()) continue;
         if (Ready(*state, endOfFramePhase)) Step(*state, endOfFramePhase);
     }
     inEndOfFrame_ = false;
@@ -100,6 +102,11 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 void RoutineScheduler::StopAll(const Component& owner) {
     for (auto& state : running_)
         if (state->owner.object() == &owner) state->finished = true;
+}
+
+void RoutineScheduler::StopAllWhere(const std::function<bool(const Component&)>& ownerMatches) {
+    for (auto& state : running_)
+        if (const Component* owner = state->owner.get(); owner && ownerMatches(*owner)) state->finished = true;
 }
 
 std::size_t RoutineScheduler::runningCount() const {

@@ -2,6 +2,7 @@
 // Runs started routines from the frame loop and honours their waits.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     RoutineHandle Start(Component& owner, Routine routine);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component& owner);
+    // One pass for many owners (the components of a batch of destroyed objects).
+    void StopAllWhere(const std::function<bool(const Component&)>& ownerMatches);
 
     // Frame phases.
     void ResumeUpdate();

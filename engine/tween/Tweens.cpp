@@ -55,6 +55,7 @@ struct TweenSlot {
     std::function<void(float)> setFloat;
     Transform* transform = nullptr;
     const Object* target = nullptr;
+    Ref<const Object> targetLife;  // unset when the target is the owner or none
     TweenCallbacks* cold = nullptr;  // this slot's entry in the parallel pool
     std::int64_t createdFrame = 0;
     float sequenceTime = -1.0f; // last local time rendered by the parent sequence this cycle
@@ -564,11 +565,27 @@ public:
     }
 
     // ---- value access ----------------------------------------------------
-    bool OwnerGone(const TweenSlot& s) const { return s.owner.assigned() && !s.owner.alive(); }
+    // Live, on its way out (Destroy called; it goes at the end of the frame),
+    // or gone. An unset handle means no object, which never dies.
+    enum class Life : std::uint8_t { Live, Leaving, Gone };
+    template <class T>
+    static Life LifeOf(const Ref<T>& ref) {
+        if (!ref.assigned()) return Life::Live;
+        const Object* object = ref.object();
+        if (!object) return Life::Gone;
+        return object->destroyRequested() ? Life::Leaving : Life::Live;
+    }
 
-    void OwnerLost(std::uint32_t i) {
-        if (!safeMode_) Log::Error("[Tween] Target destroyed while tweening; tween killed.");
+    // False, with the tween killed, when its owner or target has been
+    // destroyed. Only an object that disappeared under the running tween is
+    // the fault that the unsafe mode reports.
+    bool Reachable(std::uint32_t i) {
+        const TweenSlot& s = tweens_[i];
+        const Life life = std::max(LifeOf(s.owner), LifeOf(s.targetLife));
+        if (life == Life::Live) return true;
+        if (life == Life::Gone && !safeMode_) Log::Error("[Tween] Target destroyed while tweening; tween killed.");
         KillRoot(i);
+        return false;
     }
 
     void Failed(std::uint32_t i, const char* what) {
@@ -584,10 +601,7 @@ public:
         s.completedLoops = 0;
         s.elapsed = 0.0f;
         if (s.kind == ValueKind::Delayed) return true;
-        if (OwnerGone(s)) {
-            OwnerLost(i);
-            return false;
-        }
+        if (!Reachable(i)) return false;
         try {
             switch (s.kind) {
                 case ValueKind::Float: s.from = Vector3(s.cold->getFloat(), 0.0f, 0.0f); break;
@@ -613,10 +627,7 @@ public:
     bool Write(std::uint32_t i, float p) {
         TweenSlot& s = tweens_[i];
         if (s.kind == ValueKind::Delayed) return true;
-        if (OwnerGone(s)) {
-            OwnerLost(i);
-            return false;
-        }
+        if (!Reachable(i)) return false;
         const std::uint32_t gen = s.generation;
         const float e = p <= 0.0f ? 0.0f : (p >= 1.0f ? 1.0f : Evaluate(s.ease, p));
         try {
@@ -846,7 +857,10 @@ Tween Tween::SetLoops(int loops, LoopType type) const {
 }
 
 Tween Tween::SetTarget(const Object* target) const {
-    if (auto* s = TweenSystem::Get().Live(*this)) s->target = target;
+    if (auto* s = TweenSystem::Get().Live(*this)) {
+        s->target = target;
+        s->targetLife = target && target != s->owner.object() ? Ref<const Object>(target) : Ref<const Object>();
+    }
     return *this;
 }
 

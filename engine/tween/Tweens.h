@@ -14,10 +14,14 @@
 // callback starts in the next update. A cycle is complete once its elapsed
 // time reaches the duration within 1e-5 s.
 //
-// Liveness: a tween reaches its getter and setter only while its owner is
-// alive. When the owner has been destroyed the tween is killed (the whole
-// sequence, for a tween inside one), quietly in safe mode, with one error
-// line otherwise. An absent owner means "no object" and never dies.
+// Liveness: a tween reaches its getter and setter only while its owner and
+// its target are alive and not destroyed. Once Destroy has been called on
+// either (or on an object above it) the tween is killed quietly at its next
+// start or write (the whole sequence, for a tween inside one), although the
+// object lasts to the end of the frame. An object that disappeared under a
+// running tween (DestroyImmediate) kills it quietly in safe mode, with one
+// error line otherwise. An absent owner or target means "no object" and
+// never dies. Delayed calls write nothing and are not affected.
 
 #include <cstdint>
 #include <functional>

@@ -10,6 +10,7 @@
 #include "Framework/GameText/GameTextUtils.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Utils/DelayedCaller.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/platform/DateText.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
@@ -186,6 +187,39 @@ TEST_F(GameControllerBaseTest, SecondControllerDestroysItsOwnObject) {
     EXPECT_FALSE(second);
     EXPECT_EQ(GameControllerBase::Instance(), first);
     EXPECT_EQ(first->gameObject().sceneHandle(), engine::World::kPersistentScene);
+}
+
+// The second controller destroys its own object in its creation step: it
+// must not start, so it never arranges a launch of its own.
+TEST_F(GameControllerBaseTest, ASecondControllerNeverStartsAndTheGameLaunchesOnce) {
+    int launches = 0;
+    GameControllerBase::Events::OnGameLaunched += [&] { ++launches; };
+    int languageChanges = 0;
+    GameControllerBase::Events::OnLanguageChanged += [&] { ++languageChanges; };
+    GameControllerBase* first = CreateController();
+    AddController();
+    Frames(30);
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(languageChanges, 1) << "only the first controller ran its start step";
+    EXPECT_EQ(GameControllerBase::Instance(), first);
+    EXPECT_EQ(engine::FindObjectsOfType<GameControllerBase>(true).size(), 1u);
+}
+
+TEST_F(GameControllerBaseTest, LoadingMainASecondTimeLaunchesOnce) {
+    engine::SceneManager::Reset();
+    int launches = 0;
+    GameControllerBase::Events::OnGameLaunched += [&] { ++launches; };
+    engine::SceneManager::LoadSceneNow("Main");
+    Frames(30);
+    GameControllerBase* first = GameControllerBase::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(launches, 1);
+    engine::SceneManager::LoadScene("Main");
+    Frames(30);
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(GameControllerBase::Instance(), first);
+    EXPECT_EQ(engine::FindObjectsOfType<GameControllerBase>(true).size(), 1u);
+    engine::SceneManager::Reset();
 }
 
 TEST_F(GameControllerBaseTest, HapticsFollowTheTypeAndTheSetting) {

@@ -97,14 +97,13 @@ TEST_F(RoutineSchedulerTest, ARoutineStopsWithItsOwner) {
     struct Case {
         const char* name;
         std::function<void(Host& owner)> destroy;
-        int stepsAfterFrame2;  // the first step, frame 1, and frame 2 unless destroyed at once
     };
     const Case cases[] = {
-        {"Destroy(component)", [](Host& h) { engine::Destroy(&h); }, 3},
-        {"Destroy(object)", [](Host& h) { engine::Destroy(&h.gameObject()); }, 3},
-        {"Destroy(parent)", [](Host& h) { engine::Destroy(&h.transform().parent()->gameObject()); }, 3},
-        {"DestroyImmediate(component)", [](Host& h) { engine::DestroyImmediate(&h); }, 2},
-        {"DestroyImmediate(object)", [](Host& h) { engine::DestroyImmediate(&h.gameObject()); }, 2},
+        {"Destroy(component)", [](Host& h) { engine::Destroy(&h); }},
+        {"Destroy(object)", [](Host& h) { engine::Destroy(&h.gameObject()); }},
+        {"Destroy(parent)", [](Host& h) { engine::Destroy(&h.transform().parent()->gameObject()); }},
+        {"DestroyImmediate(component)", [](Host& h) { engine::DestroyImmediate(&h); }},
+        {"DestroyImmediate(object)", [](Host& h) { engine::DestroyImmediate(&h.gameObject()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,11 +117,11 @@ TEST_F(RoutineSchedulerTest, ARoutineStopsWithItsOwner) {
 
         RunFrames(1);
         c.destroy(owner);
-        RunFrames(1);  // a deferred destroy lets the routine finish this frame's step
-        EXPECT_EQ(ownSteps, c.stepsAfterFrame2);
+        RunFrames(1);  // from the call of Destroy on, the routine takes no more steps
+        EXPECT_EQ(ownSteps, 2);  // its first step and frame 1
         EXPECT_TRUE(own.finished());
         RunFrames(3);
-        EXPECT_EQ(ownSteps, c.stepsAfterFrame2);
+        EXPECT_EQ(ownSteps, 2);
         EXPECT_EQ(otherSteps, 6);  // its first step and five frames
         EXPECT_EQ(world().routines().runningCount(), 1u);
     }

@@ -267,6 +267,52 @@ TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedIsKilled) {
     }
 }
 
+// Destroy takes the object away at the end of the frame, but its tweens
+// stop at once: none writes to an object on its way out.
+TEST_F(TweenTest, ATweenStopsWritingOnceItsOwnerOrTargetIsDestroyed) {
+    enum class Kind { Owner, TargetOnly, Shortcut };
+    struct Case { const char* name; Kind kind; bool immediate; std::size_t errorLines; };
+    const Case cases[] = {
+        {"Destroy(owner)", Kind::Owner, false, 0},
+        {"Destroy(target), no owner", Kind::TargetOnly, false, 0},
+        {"Destroy(object of a transform shortcut)", Kind::Shortcut, false, 0},
+        // Gone under a running tween: the fault the unsafe mode reports.
+        {"DestroyImmediate(target), no owner", Kind::TargetOnly, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World::Reset();
+        Tweens::Reset();
+        Tweens::set_safeMode(false);
+        errors.clear();
+        engine::GameObject* go = engine::World::Get().CreateGameObject("x");
+        float v = 0.0f;
+        int sets = 0, completes = 0;
+        auto get = [&] { return v; };
+        auto set = [&](float x) { v = x; ++sets; };
+        Tween t;
+        switch (c.kind) {
+            case Kind::Owner: t = Tweens::To(go, get, set, 1.0f, 1.0f); break;
+            case Kind::TargetOnly: t = Tweens::To(nullptr, get, set, 1.0f, 1.0f).SetTarget(go); break;
+            case Kind::Shortcut:
+                t = engine::tween::LocalMoveY(go->transform(), 1.0f, 1.0f).OnStepComplete([&] { ++sets; });
+                break;
+        }
+        t.OnComplete([&] { ++completes; });
+        Step(2);
+        const int setsBefore = sets;
+        const float yBefore = go->transform().localPosition().y;
+        if (c.immediate) engine::World::Get().DestroyImmediate(go);
+        else engine::World::Get().Destroy(go);
+        Step(60);
+        EXPECT_EQ(sets, setsBefore);
+        if (!c.immediate) EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_EQ(completes, 0);
+        EXPECT_EQ(errors.size(), c.errorLines);
+    }
+}
+
 TEST_F(TweenTest, RecycledSlotsLeaveOldHandlesDead) {
     float v = 0.0f;
     const Tween first = FloatTo(v, 1.0f, 1.0f);
