@@ -723,47 +723,57 @@ struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 namespace {
-// Collects every trigger volume a swept box touches on its way.
+// Notes whether a swept box touches a trigger volume on its way.
 struct CrossingProbe final : btCollisionWorld::ConvexResultCallback {
-    std::vector<const btCollisionObject*>* hits = nullptr;
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
-        hits->push_back(result.m_hitCollisionObject);
-        return 1.0f;  // keep looking: the closest hit fraction stays 1, so every volume on the way counts
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+        hit = true;
+        return 1.0f;
     }
 };
 }  // namespace
 
 // A body that moved farther than its smallest half extent in this step may
-// have passed through a volume that neither of its poses overlaps: sweep each
-// of its boxes from the pose before the step to the pose after it.
-void Scene3D::SweepFastBodies() {
+// have passed through a volume that neither of its poses overlaps: each of its
+// boxes is swept from the pose before the step to the pose after it, against
+// the volumes near its path. Volumes are few, so they are tried one by one
+// rather than through the broadphase.
+void Scene3D::SweepFastBodies(const std::vector<ColliderEntry*>& triggers) {
     for (auto& b : bodies_) {
         if (!b->body || !b->inWorld || b->children.empty()) continue;
         const btTransform& end = b->body->getWorldTransform();
-        if ((end.getOrigin() - b->stepStart.getOrigin()).length() <= b->sweepDistance) continue;
-        CrossingProbe probe;
-        probe.hits = &sweepHits_;
-        probe.m_collisionFilterGroup = b->body->getBroadphaseHandle()->m_collisionFilterGroup;
-        probe.m_collisionFilterMask = kTriggerGroup;
+        const btVector3& from = b->stepStart.getOrigin();
+        if ((end.getOrigin() - from).length() <= b->sweepDistance) continue;
+        const int group = b->body->getBroadphaseHandle()->m_collisionFilterGroup;
         for (ColliderEntry* child : b->children) {
-            sweepHits_.clear();
             const btTransform local = ToBt(child->pose);
-            world_->convexSweepTest(child->shape.get(), b->stepStart * local, end * local, probe);
-            for (const btCollisionObject* hit : sweepHits_) {
-                if (hit->getUserIndex() != kStandaloneObject) continue;
-                auto* trigger = static_cast<ColliderEntry*>(hit->getUserPointer());
-                if (!trigger->ghost || trigger->owner == b.get()) continue;
-                trigger->crossed.emplace_back(PairKey(trigger->serial, child->serial), child);
+            // Around the whole path, however the body turns on it.
+            const float reach = glm::length(child->pose.position) + glm::length(child->halfExtents);
+            const btVector3 grow(reach, reach, reach);
+            btVector3 pathMin = from, pathMax = from;
+            pathMin.setMin(end.getOrigin());
+            pathMax.setMax(end.getOrigin());
+            pathMin -= grow;
+            pathMax += grow;
+            for (ColliderEntry* trigger : triggers) {
+                const btBroadphaseProxy* proxy = trigger->ghost->getBroadphaseHandle();
+                if (trigger->owner == b.get() || !(proxy->m_collisionFilterMask & group)) continue;
+                if (!TestAabbAgainstAabb2(pathMin, pathMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                CrossingProbe probe;
+                btCollisionWorld::objectQuerySingle(child->shape.get(), b->stepStart * local, end * local,
+                                                    trigger->ghost, trigger->shape.get(),
+                                                    trigger->ghost->getWorldTransform(), probe, 0.0f);
+                if (probe.hit) trigger->crossed.emplace_back(PairKey(trigger->serial, child->serial), child);
             }
         }
     }
 }
 
 void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
-    bool anyTrigger = false;
+    ghostScratch_.clear();
     for (auto& c : colliders_) {
         if (!c->ghost) continue;
-        anyTrigger = true;
+        ghostScratch_.push_back(c.get());
         // Triggers carried by dynamic bodies move with them: follow before the test.
         if (c->owner && !c->owner->kinematic) {
             const Transform& t = c->collider->transform();
@@ -771,11 +781,11 @@ void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
             c->ghost->setWorldTransform(ToBt(c->pose));
         }
     }
-    if (!anyTrigger) return;
+    if (ghostScratch_.empty()) return;
     // Overlaps as they stand after this step's motion, and what fast bodies passed on the way.
     world_->updateAabbs();
     world_->computeOverlappingPairs();
-    SweepFastBodies();
+    SweepFastBodies(ghostScratch_);
 
     for (auto& c : colliders_) {
         if (!c->ghost) continue;

@@ -146,7 +146,7 @@ private:
                          const btVector3& worldOnA, const btVector3& worldOnB, const btVector3& normalOnB,
                          float distance, bool stopped, std::uint32_t& order);
     void AddStoppedContacts(std::uint32_t& order);
-    void SweepFastBodies();
+    void SweepFastBodies(const std::vector<ColliderEntry*>& triggers);
     static bool WorldBounds(const ColliderEntry& entry, btVector3& min, btVector3& max);
     static bool StillClose(const StoppedPair& pair);
     void CollectTriggers(std::vector<PendingEvent>& events);
@@ -175,7 +175,7 @@ private:
     std::vector<PairContacts> pairScratch_;
     std::vector<std::pair<std::uint64_t, ColliderEntry*>> triggerScratch_;
     std::vector<std::pair<std::uint64_t, ColliderEntry*>> enteredScratch_;
-    std::vector<const btCollisionObject*> sweepHits_;
+    std::vector<ColliderEntry*> ghostScratch_;
     std::vector<const btPersistentManifold*> predictedScratch_;
 };
 
