@@ -70,6 +70,18 @@ struct Scene3D::PairContacts {
     ColliderEntry* a;     // the lower serial
     ColliderEntry* b;
     ContactPoint point;   // seen from a: normal from b towards a
+    bool stopped = false; // found where a sweep stopped a fast body, not by Bullet's contact points
+};
+
+// A pair that began touching where a sweep stopped a fast body. The stop
+// leaves the two exactly in contact, where Bullet may find no contact point for
+// a step or two: the pair stays touching while their boxes stay that close.
+struct Scene3D::StoppedPair {
+    std::uint64_t key;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    std::uint32_t serialA;
+    std::uint32_t serialB;
 };
 
 // A pair that began touching, or a collider that entered a trigger, waiting
@@ -87,13 +99,47 @@ struct Scene3D::PendingEvent {
     std::vector<ContactPoint> pointsForA;
 };
 
+// ---- continuous collision detection for one-box bodies ----------------------
+
+void DynamicsWorld3D::SweptBodiesAsBoxes() {
+    asBox_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        btCollisionShape* shape = body->getCollisionShape();
+        if (body->getCcdMotionThreshold() <= 0.0f || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) continue;
+        auto* compound = static_cast<btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) continue;
+        body->setCollisionShape(compound->getChildShape(0));
+        asBox_.emplace_back(body, shape);
+    }
+}
+
+void DynamicsWorld3D::SweptBodiesAsCompounds() {
+    for (auto& [body, compound] : asBox_) body->setCollisionShape(compound);
+    asBox_.clear();
+}
+
+void DynamicsWorld3D::createPredictiveContacts(btScalar timeStep) {
+    SweptBodiesAsBoxes();
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    SweptBodiesAsCompounds();
+}
+
+void DynamicsWorld3D::integrateTransforms(btScalar timeStep) {
+    SweptBodiesAsBoxes();
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    SweptBodiesAsCompounds();
+}
+
+// ---- the scene --------------------------------------------------------------
+
 Scene3D::Scene3D()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())),
+      world_(std::make_unique<DynamicsWorld3D>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                               configuration_.get())),
       ghostPairCallback_(std::make_unique<btGhostPairCallback>()) {
     world_->setGravity(ToBt(PhysicsWorld::gravity()));
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_.get());
@@ -310,6 +356,11 @@ void Scene3D::BuildBody(BodyEntry& entry) {
         else
             entry.compound->calculateLocalInertia(mass, inertia);
     }
+    entry.sweepDistance = 0.0f;
+    for (const ColliderEntry* c : entry.children) {
+        const float smallest = std::min(c->halfExtents.x, std::min(c->halfExtents.y, c->halfExtents.z));
+        entry.sweepDistance = entry.sweepDistance > 0.0f ? std::min(entry.sweepDistance, smallest) : smallest;
+    }
     entry.motion = std::make_unique<FollowMotionState>(ToBt(pose));
     btRigidBody::btRigidBodyConstructionInfo info(mass, entry.motion.get(), entry.compound.get(), inertia);
     info.m_friction = kFriction;
@@ -319,6 +370,13 @@ void Scene3D::BuildBody(BodyEntry& entry) {
     btRigidBody& body = *entry.body;
     body.setUserPointer(&entry);
     body.setUserIndex(kBodyObject);
+    if (!entry.kinematic && entry.children.size() == 1 && entry.children[0]->pose == Pose{}) {
+        // A dynamic body that is one box at its own origin: moving farther than
+        // the box's inscribed sphere's radius in a step, it sweeps that sphere
+        // along its path and stops at the first surface (see DynamicsWorld3D).
+        body.setCcdMotionThreshold(entry.sweepDistance);
+        body.setCcdSweptSphereRadius(entry.sweepDistance);
+    }
 
     int group = kDynamicGroup;
     int mask = kDynamicMask;
@@ -449,6 +507,7 @@ void Scene3D::Sync(float deltaTime) {
         rb.pendingForce_ = rb.pendingImpulse_ = Vector3(0.0f);
         rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ = Vector3(0.0f);
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+        b->stepStart = body.getWorldTransform();  // after any jump: a jump is not swept
     }
 }
 
@@ -481,54 +540,119 @@ ColliderEntry* Scene3D::ResolveEntry(const btCollisionObject* object, int childI
     return body->children[static_cast<std::size_t>(childIndex)];
 }
 
+void Scene3D::AddContactPoint(const btCollisionObject* object0, const btCollisionObject* object1, int index0,
+                              int index1, const btVector3& worldOnA, const btVector3& worldOnB,
+                              const btVector3& normalOnB, float distance, bool stopped, std::uint32_t& order) {
+    ColliderEntry* a = ResolveEntry(object0, index0);
+    ColliderEntry* b = ResolveEntry(object1, index1);
+    if (!a || !b || a == b || a->trigger || b->trigger) return;
+    if (a->owner && a->owner == b->owner) return;
+    Vector3 normal = FromBt(normalOnB);  // from body 1 towards body 0
+    if (a->serial > b->serial) {
+        std::swap(a, b);
+        normal = -normal;
+    }
+    PairContacts contact;
+    contact.key = PairKey(a->serial, b->serial);
+    contact.order = order++;
+    contact.a = a;
+    contact.b = b;
+    contact.point.point = 0.5f * (FromBt(worldOnA) + FromBt(worldOnB));
+    contact.point.normal = normal;
+    contact.point.separation = distance;
+    contact.point.thisCollider = a->collider;
+    contact.point.otherCollider = b->collider;
+    contact.stopped = stopped;
+    pairScratch_.push_back(contact);
+}
+
+// A fast body that continuous collision detection held back ends the step
+// against what it met, but Bullet finds that contact only in the next step
+// (and has already slowed the body by then). Its predicted contact was made
+// from the pose before the move: measure again from where the body ended.
+void Scene3D::AddStoppedContacts(std::uint32_t& order) {
+    const auto& predicted = world_->predictiveManifolds();
+    for (int i = 0; i < predicted.size(); ++i) {
+        const btPersistentManifold* manifold = predicted[i];
+        if (manifold->getNumContacts() == 0) continue;
+        const btCollisionObject* mover = manifold->getBody0();
+        const btCollisionObject* other = manifold->getBody1();
+        const btManifoldPoint& point = manifold->getContactPoint(0);
+        // Where the swept sphere's centre met the surface, carried with the other object.
+        const btVector3 meeting = other->getWorldTransform() * point.m_localPointB;
+        const btVector3& normal = point.m_normalWorldOnB;  // out of the other object, towards the mover
+        const float gap = (mover->getWorldTransform().getOrigin() - meeting).dot(normal);
+        if (gap > kTouchDistance) continue;  // turned aside, or stopped short by something else
+        const btVector3 onOther = meeting - normal * mover->getCcdSweptSphereRadius();
+        AddContactPoint(mover, other, 0, 0, onOther + normal * gap, onOther, normal, gap, true, order);
+    }
+}
+
+// The collider's box in the world, as the simulation holds it now.
+bool Scene3D::WorldBounds(const ColliderEntry& entry, btVector3& min, btVector3& max) {
+    if (!entry.built || !entry.shape) return false;
+    btTransform pose = ToBt(entry.pose);
+    if (entry.owner && !entry.trigger) {
+        if (!entry.owner->body || !entry.owner->inWorld) return false;
+        pose = entry.owner->body->getWorldTransform() * pose;
+    } else if (!entry.standalone) {
+        return false;
+    }
+    entry.shape->getAabb(pose, min, max);
+    return true;
+}
+
+bool Scene3D::StillClose(const StoppedPair& pair) {
+    if (!TakesPart(pair.a, pair.serialA) || !TakesPart(pair.b, pair.serialB)) return false;
+    btVector3 minA, maxA, minB, maxB;
+    if (!WorldBounds(*pair.a->entry_, minA, maxA) || !WorldBounds(*pair.b->entry_, minB, maxB)) return false;
+    const btVector3 reach(kTouchDistance, kTouchDistance, kTouchDistance);
+    return TestAabbAgainstAabb2(minA - reach, maxA + reach, minB, maxB);
+}
+
 void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
     pairScratch_.clear();
+    const auto& predicted = world_->predictiveManifolds();
+    predictedScratch_.clear();
+    for (int i = 0; i < predicted.size(); ++i) predictedScratch_.push_back(predicted[i]);
+    std::sort(predictedScratch_.begin(), predictedScratch_.end(), std::less<>());
     const int manifolds = dispatcher_->getNumManifolds();
     std::uint32_t order = 0;
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
         if (count == 0) continue;
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
         if (!object0->hasContactResponse() || !object1->hasContactResponse()) continue;  // trigger ghosts
+        if (std::binary_search(predictedScratch_.begin(), predictedScratch_.end(), manifold, std::less<>()))
+            continue;  // measured below
         for (int p = 0; p < count; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            ColliderEntry* a = ResolveEntry(object0, point.m_index0);
-            ColliderEntry* b = ResolveEntry(object1, point.m_index1);
-            if (!a || !b || a == b || a->trigger || b->trigger) continue;
-            if (a->owner && a->owner == b->owner) continue;
-            Vector3 normal = FromBt(point.m_normalWorldOnB);  // from body 1 towards body 0
-            if (a->serial > b->serial) {
-                std::swap(a, b);
-                normal = -normal;
-            }
-            PairContacts contact;
-            contact.key = PairKey(a->serial, b->serial);
-            contact.order = order++;
-            contact.a = a;
-            contact.b = b;
-            contact.point.point = 0.5f * (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB()));
-            contact.point.normal = normal;
-            contact.point.separation = point.getDistance();
-            contact.point.thisCollider = a->collider;
-            contact.point.otherCollider = b->collider;
-            pairScratch_.push_back(contact);
+            AddContactPoint(object0, object1, point.m_index0, point.m_index1, point.getPositionWorldOnA(),
+                            point.getPositionWorldOnB(), point.m_normalWorldOnB, point.getDistance(), false, order);
         }
     }
+    if (!predictedScratch_.empty()) AddStoppedContacts(order);
     std::sort(pairScratch_.begin(), pairScratch_.end(), [](const PairContacts& x, const PairContacts& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
 
     touchingNext_.clear();
+    stoppedNext_.clear();
     for (std::size_t i = 0; i < pairScratch_.size();) {
         std::size_t end = i;
         float closest = pairScratch_[i].point.separation;
+        bool stopped = false;
         while (end < pairScratch_.size() && pairScratch_[end].key == pairScratch_[i].key) {
             closest = std::min(closest, pairScratch_[end].point.separation);
+            stopped = stopped || pairScratch_[end].stopped;
             ++end;
         }
         const PairContacts& first = pairScratch_[i];
+        if (stopped && closest <= kTouchDistance)
+            stoppedNext_.push_back({first.key, Ref<Collider>(first.a->collider), Ref<Collider>(first.b->collider),
+                                    first.a->serial, first.b->serial});
         const bool wasTouching = std::binary_search(touching_.begin(), touching_.end(), first.key);
         if (wasTouching) {
             touchingNext_.push_back(first.key);
@@ -552,7 +676,24 @@ void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
         }
         i = end;
     }
+    // A stopped pair stays touching while Bullet has points for it or the two
+    // stay close: at rest against each other, points come and go.
+    const std::size_t withPoints = touchingNext_.size();
+    for (const StoppedPair& pair : stoppedPairs_) {
+        if (std::find_if(stoppedNext_.begin(), stoppedNext_.end(),
+                         [&](const StoppedPair& p) { return p.key == pair.key; }) != stoppedNext_.end())
+            continue;  // stopped again in this step
+        const bool hasPoints = std::binary_search(
+            touchingNext_.begin(), touchingNext_.begin() + static_cast<std::ptrdiff_t>(withPoints), pair.key);
+        if (!hasPoints) {
+            if (!StillClose(pair)) continue;
+            touchingNext_.push_back(pair.key);
+        }
+        stoppedNext_.push_back(pair);
+    }
+    std::sort(touchingNext_.begin(), touchingNext_.end());
     touching_.swap(touchingNext_);
+    stoppedPairs_.swap(stoppedNext_);
 }
 
 namespace {
@@ -581,11 +722,58 @@ struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+namespace {
+// Notes whether a swept box touches a trigger volume on its way.
+struct CrossingProbe final : btCollisionWorld::ConvexResultCallback {
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+        hit = true;
+        return 1.0f;
+    }
+};
+}  // namespace
+
+// A body that moved farther than its smallest half extent in this step may
+// have passed through a volume that neither of its poses overlaps: each of its
+// boxes is swept from the pose before the step to the pose after it, against
+// the volumes near its path. Volumes are few, so they are tried one by one
+// rather than through the broadphase.
+void Scene3D::SweepFastBodies(const std::vector<ColliderEntry*>& triggers) {
+    for (auto& b : bodies_) {
+        if (!b->body || !b->inWorld || b->children.empty()) continue;
+        const btTransform& end = b->body->getWorldTransform();
+        const btVector3& from = b->stepStart.getOrigin();
+        if ((end.getOrigin() - from).length() <= b->sweepDistance) continue;
+        const int group = b->body->getBroadphaseHandle()->m_collisionFilterGroup;
+        for (ColliderEntry* child : b->children) {
+            const btTransform local = ToBt(child->pose);
+            // Around the whole path, however the body turns on it.
+            const float reach = glm::length(child->pose.position) + glm::length(child->halfExtents);
+            const btVector3 grow(reach, reach, reach);
+            btVector3 pathMin = from, pathMax = from;
+            pathMin.setMin(end.getOrigin());
+            pathMax.setMax(end.getOrigin());
+            pathMin -= grow;
+            pathMax += grow;
+            for (ColliderEntry* trigger : triggers) {
+                const btBroadphaseProxy* proxy = trigger->ghost->getBroadphaseHandle();
+                if (trigger->owner == b.get() || !(proxy->m_collisionFilterMask & group)) continue;
+                if (!TestAabbAgainstAabb2(pathMin, pathMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                CrossingProbe probe;
+                btCollisionWorld::objectQuerySingle(child->shape.get(), b->stepStart * local, end * local,
+                                                    trigger->ghost, trigger->shape.get(),
+                                                    trigger->ghost->getWorldTransform(), probe, 0.0f);
+                if (probe.hit) trigger->crossed.emplace_back(PairKey(trigger->serial, child->serial), child);
+            }
+        }
+    }
+}
+
 void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
-    bool anyTrigger = false;
+    ghostScratch_.clear();
     for (auto& c : colliders_) {
         if (!c->ghost) continue;
-        anyTrigger = true;
+        ghostScratch_.push_back(c.get());
         // Triggers carried by dynamic bodies move with them: follow before the test.
         if (c->owner && !c->owner->kinematic) {
             const Transform& t = c->collider->transform();
@@ -593,10 +781,11 @@ void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
             c->ghost->setWorldTransform(ToBt(c->pose));
         }
     }
-    if (!anyTrigger) return;
-    // Overlaps as they stand after this step's motion.
+    if (ghostScratch_.empty()) return;
+    // Overlaps as they stand after this step's motion, and what fast bodies passed on the way.
     world_->updateAabbs();
     world_->computeOverlappingPairs();
+    SweepFastBodies(ghostScratch_);
 
     for (auto& c : colliders_) {
         if (!c->ghost) continue;
@@ -624,7 +813,17 @@ void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
         triggerScratch_.erase(std::unique(triggerScratch_.begin(), triggerScratch_.end(),
                                           [](const auto& x, const auto& y) { return x.first == y.first; }),
                               triggerScratch_.end());
-        for (const auto& [key, otherEntry] : triggerScratch_) {
+        // Entered: inside now, or passed through during the step. A body that
+        // passed through is not inside afterwards, so its next entry counts again.
+        enteredScratch_ = triggerScratch_;
+        enteredScratch_.insert(enteredScratch_.end(), c->crossed.begin(), c->crossed.end());
+        c->crossed.clear();
+        std::sort(enteredScratch_.begin(), enteredScratch_.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        enteredScratch_.erase(std::unique(enteredScratch_.begin(), enteredScratch_.end(),
+                                          [](const auto& x, const auto& y) { return x.first == y.first; }),
+                              enteredScratch_.end());
+        for (const auto& [key, otherEntry] : enteredScratch_) {
             if (std::binary_search(c->triggerPairs.begin(), c->triggerPairs.end(), key)) continue;
             ColliderEntry& other = *otherEntry;
             PendingEvent event;

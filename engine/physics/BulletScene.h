@@ -48,6 +48,8 @@ struct ColliderEntry {
     btPairCachingGhostObject* ghost = nullptr;      // standalone, when a trigger
     int childIndex = -1;
     std::vector<std::uint64_t> triggerPairs;  // (own serial, other serial) keys inside, sorted
+    // Colliders that swept through this trigger during the step, (key, other); may hold repeats.
+    std::vector<std::pair<std::uint64_t, ColliderEntry*>> crossed;
 };
 
 // Hands Bullet the pose a kinematic body must reach in the next step (its
@@ -72,10 +74,38 @@ struct BodyEntry {
     std::unique_ptr<FollowMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderEntry*> children;  // in compound child order
+    // Moving farther than this in one step (its smallest half extent) it could
+    // pass what it should meet: it is swept from its pose before the step.
+    float sweepDistance = 0.0f;
+    btTransform stepStart = btTransform::getIdentity();  // the body's pose as the step began
     Pose written;  // the transform's pose as this body last saw or wrote it
     Vector3 velocityBefore{0.0f};
     bool writeTarget = false;  // a kinematic MovePosition/MoveRotation: put the transform there after the step
     Pose target;
+};
+
+// The dynamics world, with the contacts its continuous collision detection
+// predicted in the last step in view.
+//
+// Bullet sweeps only bodies whose shape is convex, and every body here is a
+// compound. A compound of one box at the body's origin (the only kind given a
+// motion threshold) is that box during the two sweeping phases of the step:
+// the same geometry, so what other sweeps meet does not change, and contact
+// generation and the solver still see the compound.
+class DynamicsWorld3D final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    ~DynamicsWorld3D() override { releasePredictiveContacts(); }
+    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    void SweptBodiesAsBoxes();
+    void SweptBodiesAsCompounds();
+    std::vector<std::pair<btRigidBody*, btCollisionShape*>> asBox_;  // and the compound to give back
 };
 
 class Scene3D {
@@ -102,6 +132,7 @@ public:
 private:
     struct PairContacts;
     struct PendingEvent;
+    struct StoppedPair;
 
     void Sync(float deltaTime);
     void BuildBody(BodyEntry& entry);
@@ -111,6 +142,13 @@ private:
     void DetachFromOwner(ColliderEntry& entry);
     void WriteBack();
     void CollectContacts(std::vector<PendingEvent>& events);
+    void AddContactPoint(const btCollisionObject* object0, const btCollisionObject* object1, int index0, int index1,
+                         const btVector3& worldOnA, const btVector3& worldOnB, const btVector3& normalOnB,
+                         float distance, bool stopped, std::uint32_t& order);
+    void AddStoppedContacts(std::uint32_t& order);
+    void SweepFastBodies(const std::vector<ColliderEntry*>& triggers);
+    static bool WorldBounds(const ColliderEntry& entry, btVector3& min, btVector3& max);
+    static bool StillClose(const StoppedPair& pair);
     void CollectTriggers(std::vector<PendingEvent>& events);
     void Deliver(const std::vector<PendingEvent>& events);
     static BodyEntry* FindOwner(const Collider& collider);
@@ -121,7 +159,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld3D> world_;
     std::unique_ptr<btGhostPairCallback> ghostPairCallback_;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;        // registration order
@@ -132,8 +170,13 @@ private:
     // Pairs touching after the last step, as (lower serial, higher serial) keys, sorted.
     std::vector<std::uint64_t> touching_;
     std::vector<std::uint64_t> touchingNext_;
+    std::vector<StoppedPair> stoppedPairs_;  // touching since a sweep stopped one of them
+    std::vector<StoppedPair> stoppedNext_;
     std::vector<PairContacts> pairScratch_;
     std::vector<std::pair<std::uint64_t, ColliderEntry*>> triggerScratch_;
+    std::vector<std::pair<std::uint64_t, ColliderEntry*>> enteredScratch_;
+    std::vector<ColliderEntry*> ghostScratch_;
+    std::vector<const btPersistentManifold*> predictedScratch_;
 };
 
 }  // namespace engine::physics_detail

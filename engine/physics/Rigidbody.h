@@ -5,6 +5,12 @@
 // dynamic bodies in its way. A dynamic body writes its pose to the transform
 // after each physics step; game code that moves the transform teleports it.
 //
+// Fast bodies: a body that moves farther than its smallest half extent in one
+// step is swept along its path. It enters every trigger volume it passes
+// through, and a dynamic body made of one box at its own origin (a package)
+// stops at the first wall, static or kinematic, in its way, with its contact
+// moment in that step. A dynamic body of several boxes is not stopped that way.
+//
 // Values can be set at any time; before the body exists (the component is not
 // yet enabled, or no physics step has run since) they are kept and applied
 // when it is made.

@@ -483,4 +483,104 @@ TEST_F(PhysicsTest, SameFramesGiveTheSameResults) {
     EXPECT_EQ(first.second, second.second);
 }
 
+
+// Fast bodies: a package fired at up to 80 units per second moves 1.6 units per
+// step, several times its own size and far more than a thin wall or volume.
+enum class Target { StaticWall, KinematicWall, Trigger };
+
+struct FastCase {
+    Target target;
+    float speed;  // units per second along +x
+    int phase;    // of kPhases: where in a step's travel the body meets the target
+};
+constexpr int kPhases = 8;
+
+std::vector<FastCase> FastCases() {
+    std::vector<FastCase> cases;
+    for (Target target : {Target::StaticWall, Target::KinematicWall, Target::Trigger})
+        for (float speed = 20.0f; speed <= 80.0f; speed += 10.0f)
+            for (int phase = 0; phase < kPhases; ++phase) cases.push_back({target, speed, phase});
+    return cases;
+}
+
+std::string FastCaseName(const ::testing::TestParamInfo<FastCase>& info) {
+    const char* names[] = {"StaticWall", "KinematicWall", "Trigger"};
+    return std::string(names[static_cast<int>(info.param.target)]) + "_" +
+           std::to_string(static_cast<int>(info.param.speed)) + "_" + std::to_string(info.param.phase);
+}
+
+class FastBodyTest : public PhysicsTest, public ::testing::WithParamInterface<FastCase> {};
+
+TEST_P(FastBodyTest, NeverPassesAWallOrCrossesAVolumeUnseen) {
+    const FastCase& c = GetParam();
+    const bool trigger = c.target == Target::Trigger;
+    // A wall 0.2 thick, or a volume 0.3 deep, across the path at x = 0.
+    const Vector3 size = trigger ? Vector3(0.3f, 4, 4) : Vector3(0.2f, 4, 4);
+    const auto body = c.target == Target::KinematicWall ? BoxDesc::Body::Kinematic : BoxDesc::Body::None;
+    GameObject* target = MakeBox({"Target", {0, 0, 0}, size, body, trigger});
+    const float start = -3.0f - c.speed * 0.02f * static_cast<float>(c.phase) / kPhases;
+    GameObject* parcel = MakeBox({"Parcel", {start, 0, 0}, {0.4f, 0.4f, 0.4f}, BoxDesc::Body::Dynamic, false, "Package"});
+    parcel->GetComponent<Rigidbody>()->set_velocity(Vector3(c.speed, 0, 0));
+
+    float farthest = start;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        farthest = std::max(farthest, parcel->transform().position().x);
+    }
+    const ContactProbe& seen = ProbeOf(target);
+    const ContactProbe& parcelSaw = ProbeOf(parcel);
+    if (trigger) {
+        EXPECT_GT(farthest, 3.0f);  // a volume does not stop it
+        EXPECT_EQ(seen.triggers, std::vector<std::string>{"Parcel"});
+        EXPECT_EQ(parcelSaw.triggers, std::vector<std::string>{"Target"});
+        EXPECT_TRUE(seen.collisions.empty());
+        return;
+    }
+    EXPECT_LT(farthest, -0.1f);  // its centre never got past the wall's near face
+    ASSERT_EQ(seen.collisions.size(), 1u);
+    EXPECT_EQ(seen.collisions[0].otherName, "Parcel");
+    // Seen from the wall the package came at it at full speed.
+    EXPECT_NEAR(seen.collisions[0].relativeVelocity.x, c.speed, 0.05f * c.speed);
+    EXPECT_GT(seen.collisions[0].normal.x, 0.9f);  // from the package towards the wall
+    ASSERT_EQ(parcelSaw.collisions.size(), 1u);
+    EXPECT_EQ(parcelSaw.collisions[0].otherName, "Target");
+    EXPECT_EQ(parcelSaw.collisions[0].otherHasBody, c.target == Target::KinematicWall);
+    EXPECT_LT(parcelSaw.collisions[0].normal.x, -0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FastBodyTest, ::testing::ValuesIn(FastCases()), FastCaseName);
+
+TEST_F(PhysicsTest, FastBodyEntersAThinVolumeOncePerCrossing) {
+    GameObject* goal = MakeBox({"Goal", {0, 0, 0}, {0.3f, 4, 4}, BoxDesc::Body::None, true});
+    // At 70 units per second no pose of a step overlaps the volume, either way.
+    GameObject* parcel = MakeBox({"Parcel", {-3.5f, 0, 0}, {0.4f, 0.4f, 0.4f}, BoxDesc::Body::Dynamic});
+    auto* rb = parcel->GetComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    rb->set_velocity(Vector3(70, 0, 0));
+    Frames(10);  // through and 10 units past
+    EXPECT_EQ(ProbeOf(goal).triggers.size(), 1u);
+    rb->set_velocity(Vector3(-70, 0, 0));
+    Frames(10);  // back through
+    EXPECT_EQ(ProbeOf(goal).triggers.size(), 2u);
+
+    // Slow enough to sit inside for several steps: still one entry.
+    rb->set_velocity(Vector3(1, 0, 0));
+    parcel->transform().set_position(Vector3(-0.5f, 0, 0));
+    Frames(60);
+    EXPECT_GT(parcel->transform().position().x, 0.5f);
+    EXPECT_EQ(ProbeOf(goal).triggers.size(), 3u);
+    EXPECT_EQ(ProbeOf(parcel).triggers.size(), 3u);
+}
+
+TEST_F(PhysicsTest, FastBodyStopsAtAWallBehindAVolumeAndReportsBoth) {
+    GameObject* goal = MakeBox({"Goal", {0, 0, 0}, {0.3f, 4, 4}, BoxDesc::Body::None, true});
+    GameObject* wall = MakeBox({"Wall", {1.0f, 0, 0}, {0.2f, 4, 4}});
+    GameObject* parcel = MakeBox({"Parcel", {-3, 0, 0}, {0.4f, 0.4f, 0.4f}, BoxDesc::Body::Dynamic});
+    parcel->GetComponent<Rigidbody>()->set_velocity(Vector3(80, 0, 0));
+    Frames(30);
+    EXPECT_LT(parcel->transform().position().x, 1.0f);
+    EXPECT_EQ(ProbeOf(goal).triggers, std::vector<std::string>{"Parcel"});
+    EXPECT_EQ(ProbeOf(wall).collisions.size(), 1u);
+}
+
 }  // namespace
