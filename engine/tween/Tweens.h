@@ -18,6 +18,9 @@
 // alive. When the owner has been destroyed the tween is killed (the whole
 // sequence, for a tween inside one), quietly in safe mode, with one error
 // line otherwise. An absent owner means "no object" and never dies.
+// Callbacks bound to a member of an Object do nothing once that object has
+// been destroyed (see Callback.h); a delayed call bound so is then dropped
+// when its delay runs out, without firing its own callbacks.
 
 #include <cstdint>
 #include <functional>
