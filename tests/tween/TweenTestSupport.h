@@ -59,7 +59,9 @@ protected:
     }
 
     // A listener on a fresh scene object.
-    static Listener& NewListener() { return *engine::World::Get().CreateGameObject("listener")->AddComponent<Listener>(); }
+    static Listener& NewListener() {
+        return *engine::World::Get().CreateGameObject("listener")->AddComponent<Listener>();
+    }
     static void DestroyNow(engine::Component& component) {
         engine::World::Get().DestroyImmediate(&component.gameObject());
     }
