@@ -192,22 +192,14 @@ Routine FollowedUp(P predecessor, engine::Component& owner, Routine coroutine) {
 
 }  // namespace
 
-Routine CoroutineUtils::Then(Routine predecessor, Routine successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
-Routine CoroutineUtils::Then(Routine predecessor, Action successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
-Routine CoroutineUtils::Then(Routine predecessor, Wait successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
+Routine CoroutineUtils::Then(Routine first, Routine next) { return Joined(std::move(first), std::move(next)); }
+Routine CoroutineUtils::Then(Routine first, Action next) { return Joined(std::move(first), std::move(next)); }
+Routine CoroutineUtils::Then(Routine first, Wait next) { return Joined(std::move(first), std::move(next)); }
 Routine CoroutineUtils::Repeat(Routine predecessor, float interval, int count, IntCallback successor) {
     return Repeated(std::move(predecessor), interval, count, std::move(successor));
 }
 
-Routine CoroutineUtils::Then(Action predecessor, Routine successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
+Routine CoroutineUtils::Then(Action first, Routine next) { return Joined(std::move(first), std::move(next)); }
 Action CoroutineUtils::Then(Action predecessor, Action successor) {
     // Not a routine: both callback pieces run on every call, stopping at an absent one.
     return [pieces = std::array{Part(std::move(predecessor), kPredecessor),
@@ -218,24 +210,16 @@ Action CoroutineUtils::Then(Action predecessor, Action successor) {
             if (piece.Run(advance) != Step::Done) return;
     };
 }
-Routine CoroutineUtils::Then(Action predecessor, Wait successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
+Routine CoroutineUtils::Then(Action first, Wait next) { return Joined(std::move(first), std::move(next)); }
 Routine CoroutineUtils::Repeat(Action predecessor, float interval, int count, IntCallback successor) {
     // With no repetitions at all the routine still lasts one frame after the callback.
     if (count == 0) return Run("Repeat", Part(std::move(predecessor), kPredecessor), WaitPiece{Wait::NextFrame()});
     return Repeated(std::move(predecessor), interval, count, std::move(successor));
 }
 
-Routine CoroutineUtils::Then(Wait predecessor, Routine successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
-Routine CoroutineUtils::Then(Wait predecessor, Action successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
-Routine CoroutineUtils::Then(Wait predecessor, Wait successor) {
-    return Joined(std::move(predecessor), std::move(successor));
-}
+Routine CoroutineUtils::Then(Wait first, Routine next) { return Joined(std::move(first), std::move(next)); }
+Routine CoroutineUtils::Then(Wait first, Action next) { return Joined(std::move(first), std::move(next)); }
+Routine CoroutineUtils::Then(Wait first, Wait next) { return Joined(std::move(first), std::move(next)); }
 Routine CoroutineUtils::Repeat(Wait predecessor, float interval, int count, IntCallback successor) {
     return Repeated(std::move(predecessor), interval, count, std::move(successor));
 }
