@@ -5,16 +5,30 @@
 // the pointer; a callback made from any other function object gets a fresh
 // identity that its copies share. Registries that cancel "every call that
 // fires this callback" compare by this identity.
+//
+// A callback bound to a member of an engine Object (a component, a scene
+// object, an asset) also keeps the object's life token: invoked once the
+// object has been destroyed it does nothing, and the hooks and delayed calls
+// that hold it drop it. Hooks are static and outlive every scene, so this is
+// what keeps a subscriber that never unsubscribed from being called after it
+// is gone. Identity is unchanged by it: the same member on the same object,
+// live or dead. Callbacks bound to other classes call their object as is.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "engine/core/LifeToken.h"
+
 namespace engine {
+
+class Object;
 
 struct CallbackIdentity {
     const void* object = nullptr;
@@ -49,6 +63,11 @@ public:
         id_.object = object;
         std::memcpy(id_.function.data(), &member, sizeof(member));
         id_.type = &typeid(M C::*);
+        // Object's own constructor makes the token before any constructor of
+        // a derived class runs, so a callback bound in one is tracked too.
+        if constexpr (std::is_base_of_v<Object, C>) {
+            if (object) life_ = object->lifeToken();
+        }
     }
 
     // A plain function pointer.
@@ -66,7 +85,16 @@ public:
     }
 
     explicit operator bool() const { return static_cast<bool>(fn_); }
-    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
+    // Does nothing (returns R()) once the bound Object has been destroyed.
+    R operator()(Args... args) const {
+        if (expired()) {
+            if constexpr (std::is_void_v<R>) return;
+            else return R();
+        }
+        return fn_(std::forward<Args>(args)...);
+    }
+    // True when bound to a member of an Object that has been destroyed.
+    bool expired() const { return life_ && !life_->object; }
 
     bool operator==(const Callback& other) const {
         if (!fn_ || !other.fn_) return !fn_ && !other.fn_;
@@ -77,17 +105,21 @@ public:
 private:
     std::function<R(Args...)> fn_;
     CallbackIdentity id_;
+    std::shared_ptr<LifeToken> life_;  // set for members of an Object only
 };
 
 // A multicast list of callbacks: an event hook (held statically by an Events
 // holder) or a per-instance callback list. Invoking it calls every callback
 // present at the moment of the call, in the order they were added.
+// Callbacks whose object has been destroyed are dropped when the list is
+// next added to or invoked, so a hook never grows with dead subscribers.
 template <class... Args>
 class Event {
 public:
     using Handler = Callback<void(Args...)>;
 
     Event& operator+=(Handler handler) {
+        DropExpired();
         handlers_.push_back(std::move(handler));
         return *this;
     }
@@ -106,13 +138,18 @@ public:
     void Clear() { handlers_.clear(); }
 
     void Invoke(Args... args) const {
+        DropExpired();
         const std::vector<Handler> snapshot = handlers_;
         for (const Handler& handler : snapshot) handler(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
-    std::vector<Handler> handlers_;
+    void DropExpired() const {
+        std::erase_if(handlers_, [](const Handler& handler) { return handler.expired(); });
+    }
+    // Mutable so that a const hook can still drop its dead callbacks.
+    mutable std::vector<Handler> handlers_;
 };
 
 using Action = Callback<void()>;

@@ -405,7 +405,15 @@ public:
             const bool backwards = s.loopType == LoopType::Yoyo && (s.completedLoops & 1);
             if (!Write(i, backwards ? 0.0f : 1.0f)) return;
             ++s.completedLoops;
-            if (s.kind == ValueKind::Delayed && !InvokeFor(i, gen, s.cold->call)) return;
+            if (s.kind == ValueKind::Delayed) {
+                // A call into an object that has been destroyed is dropped
+                // quietly, so a looping one does not idle in its slot forever.
+                if (s.cold->call.expired()) {
+                    KillTween(i);
+                    return;
+                }
+                if (!InvokeFor(i, gen, s.cold->call)) return;
+            }
             if (!InvokeFor(i, gen, s.cold->onStepComplete)) return;
             if (LastCycleDone(s.loops, s.completedLoops)) {
                 KillTween(i);

@@ -22,6 +22,9 @@
 // running tween (DestroyImmediate) kills it quietly in safe mode, with one
 // error line otherwise. An absent owner or target means "no object" and
 // never dies. Delayed calls write nothing and are not affected.
+// Callbacks bound to a member of an Object do nothing once that object has
+// been destroyed (see Callback.h); a delayed call bound so is then dropped
+// when its delay runs out, without firing its own callbacks.
 
 #include <cstdint>
 #include <functional>

@@ -5,6 +5,8 @@
 #include "../support/EngineFixture.h"
 #include "../support/LogCapture.h"
 #include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -54,6 +56,52 @@ TEST(EventTest, SubscribersAddedDuringInvokeWaitForTheNextOne) {
     EXPECT_EQ(late, 0);
     hook.Invoke();
     EXPECT_EQ(late, 1);
+}
+
+// Subscribes itself to a static hook in its constructor, as a level object
+// or a command does, and never unsubscribes. Hear writes into the component,
+// so a call after its death is a use-after-free that the sanitizer reports.
+class Subscriber : public engine::Component {
+    PARCEL_TYPE(Subscriber, ::engine::Component)
+public:
+    struct Events {
+        static inline engine::Event<> OnPing;
+    };
+    Subscriber() { Events::OnPing += engine::Action(this, &Subscriber::Hear); }
+    void Hear() {
+        ++heard;
+        ++calls;
+    }
+    int Heard() const { return heard; }
+    int heard = 0;
+    static inline int calls = 0;
+};
+
+class CallbackLifeTest : public EngineFixture {
+protected:
+    void ResetEngine() override {
+        EngineFixture::ResetEngine();
+        Subscriber::Events::OnPing.Clear();
+        Subscriber::calls = 0;
+    }
+};
+
+TEST_F(CallbackLifeTest, AHookNeverCallsASubscriberThatHasDiedAndDropsIt) {
+    engine::GameObject* object = engine::World::Get().CreateGameObject("subscriber");
+    Subscriber* subscriber = object->AddComponent<Subscriber>();
+    Counter plain;
+    Subscriber::Events::OnPing += engine::Action(&plain, &Counter::Hit);
+    const engine::Callback<int()> heard(subscriber, &Subscriber::Heard);
+    Subscriber::Events::OnPing.Invoke();
+    EXPECT_EQ(Subscriber::calls, 1);
+    EXPECT_EQ(heard(), 1);
+
+    engine::World::Get().DestroyImmediate(object);
+    Subscriber::Events::OnPing.Invoke();
+    EXPECT_EQ(Subscriber::calls, 1);
+    EXPECT_EQ(plain.hits, 2);  // callbacks on plain classes are called as before
+    EXPECT_EQ(Subscriber::Events::OnPing.size(), 1u);
+    EXPECT_EQ(heard(), 0);  // a callback with a result gives the default one
 }
 
 class TransformTest : public EngineFixture {};

@@ -166,4 +166,15 @@ TEST_F(DelayedCallerTest, ACallbackMayCancelEveryPendingCall) {
     EXPECT_EQ(later, 1);  // only the call scheduled after the cancel
 }
 
+TEST_F(DelayedCallerTest, ACallIntoADestroyedComponentDoesNothingAndIsDropped) {
+    tween_test::Listener& listener = NewListener();
+    DelayedCaller::DelayedCall(&listener, 0.1f, Action(&listener, &tween_test::Listener::Hear), true);
+    Step(6);
+    EXPECT_EQ(tween_test::Listener::calls, 1);
+    DestroyNow(listener);
+    Step(20);
+    EXPECT_EQ(tween_test::Listener::calls, 1);
+    EXPECT_EQ(Tweens::activeTweens(), 0);  // the looping call is gone, not idling
+}
+
 }  // namespace

@@ -485,4 +485,16 @@ TEST_F(TweenTest, CreationBetweenFramesCountsFromThatGameTime) {
     EXPECT_NEAR(firedAt[1], 0.12f, 1e-4f);
 }
 
+TEST_F(TweenTest, CallbacksIntoADestroyedComponentDoNothing) {
+    tween_test::Listener& listener = NewListener();
+    const Action hear(&listener, &tween_test::Listener::Hear);
+    float value = 0.0f;
+    FloatTo(value, 1.0f, 0.1f).OnStepComplete(hear).OnComplete(hear);
+    Tweens::Sequence().AppendInterval(0.1f).AppendCallback(hear).OnComplete(hear);
+    DestroyNow(listener);
+    Step(10);
+    EXPECT_FLOAT_EQ(value, 1.0f);  // the tween itself ran to its end
+    EXPECT_EQ(tween_test::Listener::calls, 0);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -13,11 +15,26 @@
 
 namespace tween_test {
 
+// A component whose calls are counted where the count outlives it. Hear
+// also writes into the component, so a call after its death is a
+// use-after-free that the sanitizer reports.
+class Listener : public engine::Component {
+    PARCEL_TYPE(Listener, ::engine::Component)
+public:
+    void Hear() {
+        ++heard;
+        ++calls;
+    }
+    int heard = 0;
+    static inline int calls = 0;
+};
+
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::World::Reset();
         engine::tween::Tweens::Reset();
+        Listener::calls = 0;
         engine::Log::SetSink([this](engine::LogType type, const std::string& message) {
             if (type == engine::LogType::Error) errors.push_back(message);
             if (type == engine::LogType::Warning) warnings.push_back(message);
@@ -39,6 +56,14 @@ protected:
         return engine::tween::Tweens::To(
                    nullptr, [&value] { return value; }, [&value](float v) { value = v; }, end, duration)
             .SetEase(engine::tween::Ease::Linear);
+    }
+
+    // A listener on a fresh scene object.
+    static Listener& NewListener() {
+        return *engine::World::Get().CreateGameObject("listener")->AddComponent<Listener>();
+    }
+    static void DestroyNow(engine::Component& component) {
+        engine::World::Get().DestroyImmediate(&component.gameObject());
     }
 
     std::vector<std::string> errors;
