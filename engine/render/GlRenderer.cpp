@@ -61,6 +61,15 @@ const RenderSettings& DefaultSettings() {
 
 void SetColor3(GLint location, const Color& c, float scale = 1.0f) { Uniform3f(location, c.r * scale, c.g * scale, c.b * scale); }
 
+// The blend function of a transparent draw. The picture's own alpha is kept
+// as alpha blending leaves it; additive draws leave it alone.
+void SetBlend(BlendMode blend) {
+    if (blend == BlendMode::Additive)
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 class GlRenderer final : public PlannedRenderer {
 public:
     explicit GlRenderer(const GlRendererOptions& options) : PlannedRenderer(options.shadowMapSize), options_(options) {}
@@ -288,7 +297,7 @@ protected:
         const Material* currentMaterial = nullptr;
         const Texture2D* currentTexture = nullptr;
         bool haveTexture = false;
-        int blendState = -1;
+        int blendState = -1;  // -1 unknown, 0 opaque, else 1 + the blend mode
         bool skyDrawn = !camera.clearWithSky;
         auto drawSky = [&] {
             skyDrawn = true;
@@ -298,10 +307,12 @@ protected:
         };
         for (const Batch& batch : pass.batches) {
             if (batch.transparent && !skyDrawn) drawSky();
-            if (static_cast<int>(batch.transparent) != blendState) {
-                blendState = batch.transparent ? 1 : 0;
+            const int wantedBlend = batch.transparent ? 1 + static_cast<int>(batch.blend) : 0;
+            if (wantedBlend != blendState) {
+                blendState = wantedBlend;
                 if (batch.transparent) {
                     Enable(GL_BLEND);
+                    SetBlend(batch.blend);
                     DepthMask(GL_FALSE);
                     Disable(GL_CULL_FACE);
                 } else {
@@ -377,6 +388,7 @@ protected:
                    overlay.vertices.data(), GL_STREAM_DRAW);
         ActiveTexture(GL_TEXTURE0);
         for (const OverlayBatch& batch : overlay.batches) {
+            SetBlend(batch.blend);
             BindTexture(GL_TEXTURE_2D, TextureId(batch.texture));
             DrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
         }
