@@ -53,6 +53,7 @@ void Emit(const std::vector<DrawItem>& items, const std::vector<std::uint32_t>& 
             batch.texture = item.texture;
             batch.shader = FramePlan::ShaderOf(*batch.material);
             batch.transparent = transparent;
+            batch.blend = batch.material->blend;
             batch.firstInstance = static_cast<std::uint32_t>(out.instances.size());
             out.batches.push_back(batch);
         }
@@ -87,7 +88,8 @@ ShaderKind FramePlan::ShaderOf(const Material& material) {
 }
 
 bool FramePlan::IsTransparent(const Material& material) {
-    return material.transparent || material.shader == "Sprite" || material.shader == "Particle";
+    return material.transparent || material.blend == BlendMode::Additive || material.shader == "Sprite" ||
+           material.shader == "Particle";
 }
 
 float FramePlan::Brightness(const Material* material) {
@@ -152,11 +154,24 @@ void FramePlan::PlanShadows(PassPlan& out) const {
 void FramePlan::PlanOverlay(const std::vector<OverlayQuad>& quads, OverlayPlan& out) {
     out.Clear();
     for (const OverlayQuad& q : quads) {
-        if (q.rect.width == 0.0f || q.rect.height == 0.0f) continue;
+        const bool triangles = q.triangles != nullptr;
+        if (triangles ? q.triangles->size() < 3 : (q.rect.width == 0.0f || q.rect.height == 0.0f)) continue;
         const float brightness = Brightness(q.material);
         const Vector4 color(q.color.r * brightness, q.color.g * brightness, q.color.b * brightness,
                             q.color.a * Alpha(q.material));
         if (color.a <= 0.0f) continue;
+        const BlendMode blend = q.material ? q.material->blend : BlendMode::Alpha;
+        if (out.batches.empty() || out.batches.back().texture != q.texture || out.batches.back().blend != blend)
+            out.batches.push_back({q.texture, blend, static_cast<std::uint32_t>(out.vertices.size()), 0});
+        if (triangles) {
+            const std::size_t count = q.triangles->size() - q.triangles->size() % 3;
+            for (std::size_t i = 0; i < count; ++i) {
+                const OverlayVertex& v = (*q.triangles)[i];
+                out.vertices.push_back({v.position, v.uv, v.color * color});
+            }
+            out.batches.back().vertexCount += static_cast<std::uint32_t>(count);
+            continue;
+        }
         const Vector2 pivot(q.rect.x + q.pivot.x * q.rect.width, q.rect.y + q.pivot.y * q.rect.height);
         const float radians = glm::radians(q.rotationDegrees);
         const float c = std::cos(radians), s = std::sin(radians);
@@ -171,8 +186,6 @@ void FramePlan::PlanOverlay(const std::vector<OverlayQuad>& quads, OverlayPlan& 
         const OverlayVertex br{corner(x1, y0), {u1, v0}, color};
         const OverlayVertex tr{corner(x1, y1), {u1, v1}, color};
         const OverlayVertex tl{corner(x0, y1), {u0, v1}, color};
-        if (out.batches.empty() || out.batches.back().texture != q.texture)
-            out.batches.push_back({q.texture, static_cast<std::uint32_t>(out.vertices.size()), 0});
         out.vertices.insert(out.vertices.end(), {bl, br, tr, bl, tr, tl});
         out.batches.back().vertexCount += 6;
     }

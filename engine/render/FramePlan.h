@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderable.h"
 
@@ -32,6 +33,7 @@ struct Batch {
     const Texture2D* texture = nullptr;  // the draw's own texture; null: the material's
     ShaderKind shader = ShaderKind::Lit;
     bool transparent = false;
+    BlendMode blend = BlendMode::Alpha;  // how a transparent batch mixes (the material's)
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
 };
@@ -47,14 +49,9 @@ struct PassPlan {
     }
 };
 
-struct OverlayVertex {
-    Vector2 position;  // pixels, origin bottom-left
-    Vector2 uv;
-    Vector4 color;     // may exceed 1 (brightness)
-};
-
 struct OverlayBatch {
     const Texture2D* texture = nullptr;  // null: white
+    BlendMode blend = BlendMode::Alpha;
     std::uint32_t firstVertex = 0;
     std::uint32_t vertexCount = 0;
 };
@@ -81,7 +78,7 @@ public:
     void PlanCamera(const Camera& camera, PassPlan& out) const;
     // The shadow casters' batches (opaque and transparent alike), one per mesh.
     void PlanShadows(PassPlan& out) const;
-    // The queued overlay quads as vertices, merged while the texture is the same.
+    // The queued overlay quads as vertices, merged while the texture and the blend are the same.
     static void PlanOverlay(const std::vector<OverlayQuad>& quads, OverlayPlan& out);
 
     static ShaderKind ShaderOf(const Material& material);

@@ -48,6 +48,7 @@ struct Program {
 
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLsizeiptr vertexCapacity = 0, indexCapacity = 0;  // bytes of storage the buffers hold
     unsigned version = 0;
     GLsizei indexCount = 0;
     std::uint64_t lastUsed = 0;
@@ -60,6 +61,28 @@ const RenderSettings& DefaultSettings() {
 }
 
 void SetColor3(GLint location, const Color& c, float scale = 1.0f) { Uniform3f(location, c.r * scale, c.g * scale, c.b * scale); }
+
+// Writes size bytes into the buffer bound at target, keeping the buffer's
+// storage while it is big enough and growing it by half again when not. Data
+// whose size changes every frame (instances, particles, trails, the overlay)
+// would otherwise have the driver allocate new storage at every upload; on
+// the software rasteriser that churn grew the heap for good, a little at a time.
+void StreamInto(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr size, GLenum usage) {
+    if (size > capacity) {
+        capacity = std::max(size, capacity + capacity / 2);
+        BufferData(target, capacity, nullptr, usage);
+    }
+    if (size > 0) BufferSubData(target, 0, size, data);
+}
+
+// The blend function of a transparent draw. The picture's own alpha is kept
+// as alpha blending leaves it; additive draws leave it alone.
+void SetBlend(BlendMode blend) {
+    if (blend == BlendMode::Additive)
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
 
 class GlRenderer final : public PlannedRenderer {
 public:
@@ -288,7 +311,7 @@ protected:
         const Material* currentMaterial = nullptr;
         const Texture2D* currentTexture = nullptr;
         bool haveTexture = false;
-        int blendState = -1;
+        int blendState = -1;  // -1 unknown, 0 opaque, else 1 + the blend mode
         bool skyDrawn = !camera.clearWithSky;
         auto drawSky = [&] {
             skyDrawn = true;
@@ -298,10 +321,12 @@ protected:
         };
         for (const Batch& batch : pass.batches) {
             if (batch.transparent && !skyDrawn) drawSky();
-            if (static_cast<int>(batch.transparent) != blendState) {
-                blendState = batch.transparent ? 1 : 0;
+            const int wantedBlend = batch.transparent ? 1 + static_cast<int>(batch.blend) : 0;
+            if (wantedBlend != blendState) {
+                blendState = wantedBlend;
                 if (batch.transparent) {
                     Enable(GL_BLEND);
+                    SetBlend(batch.blend);
                     DepthMask(GL_FALSE);
                     Disable(GL_CULL_FACE);
                 } else {
@@ -373,10 +398,11 @@ protected:
         UniformMatrix4fv(screen_["uProjection"], 1, GL_FALSE, glm::value_ptr(projection));
         BindVertexArray(screenVao_);
         BindBuffer(GL_ARRAY_BUFFER, screenBuffer_);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay.vertices.size() * sizeof(OverlayVertex)),
-                   overlay.vertices.data(), GL_STREAM_DRAW);
+        StreamInto(GL_ARRAY_BUFFER, screenCapacity_, overlay.vertices.data(),
+                   static_cast<GLsizeiptr>(overlay.vertices.size() * sizeof(OverlayVertex)), GL_STREAM_DRAW);
         ActiveTexture(GL_TEXTURE0);
         for (const OverlayBatch& batch : overlay.batches) {
+            SetBlend(batch.blend);
             BindTexture(GL_TEXTURE_2D, TextureId(batch.texture));
             DrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
         }
@@ -405,10 +431,10 @@ protected:
         const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         for (int i = 0; i < data->CmdListsCount; ++i) {
             const ImDrawList* list = data->CmdLists[i];
-            BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
-                       list->VtxBuffer.Data, GL_STREAM_DRAW);
-            BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
-                       list->IdxBuffer.Data, GL_STREAM_DRAW);
+            StreamInto(GL_ARRAY_BUFFER, guiVertexCapacity_, list->VtxBuffer.Data,
+                       static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)), GL_STREAM_DRAW);
+            StreamInto(GL_ELEMENT_ARRAY_BUFFER, guiIndexCapacity_, list->IdxBuffer.Data,
+                       static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)), GL_STREAM_DRAW);
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 if (cmd.UserCallback || cmd.ElemCount == 0) continue;
                 const ImVec4 clip = cmd.ClipRect;
@@ -474,8 +500,8 @@ private:
 
     void UploadInstances(const PassPlan& pass) {
         BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.instances.size() * sizeof(InstanceData)),
-                   pass.instances.data(), GL_STREAM_DRAW);
+        StreamInto(GL_ARRAY_BUFFER, instanceCapacity_, pass.instances.data(),
+                   static_cast<GLsizeiptr>(pass.instances.size() * sizeof(InstanceData)), GL_STREAM_DRAW);
     }
 
     void DrawBatch(const Batch& batch) {
@@ -521,10 +547,12 @@ private:
             BindVertexArray(gpu.vao);
         }
         BindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                   GL_STATIC_DRAW);
-        BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                   mesh.indices.data(), GL_STATIC_DRAW);
+        // A mesh uploaded again is a dynamic one (particles, trails): it keeps its storage.
+        const GLenum usage = gpu.vertexCapacity == 0 ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+        StreamInto(GL_ARRAY_BUFFER, gpu.vertexCapacity, mesh.vertices.data(),
+                   static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), usage);
+        StreamInto(GL_ELEMENT_ARRAY_BUFFER, gpu.indexCapacity, mesh.indices.data(),
+                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), usage);
         BindVertexArray(0);
         gpu.version = mesh.version();
         gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
@@ -576,6 +604,7 @@ private:
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     GLuint screenVao_ = 0, screenBuffer_ = 0;
     GLuint guiVao_ = 0, guiVertexBuffer_ = 0, guiIndexBuffer_ = 0;
+    GLsizeiptr instanceCapacity_ = 0, screenCapacity_ = 0, guiVertexCapacity_ = 0, guiIndexCapacity_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const Texture2D*, GLuint> textures_;
     std::uint64_t frame_ = 0;

@@ -33,6 +33,7 @@ std::unique_ptr<Material> Material::Instantiate() const {
     copy->texture = texture;
     copy->floats = floats;
     copy->transparent = transparent;
+    copy->blend = blend;
     return copy;
 }
 

@@ -3,6 +3,16 @@
 // parameters (brightness, alpha, ...). Authored ones are shared data assets
 // (Data/Materials/NAME.json); a component that changes its own look makes an
 // instance copy first (Instantiate), so others keep theirs.
+//
+// Authored fields (Data/Materials/NAME.json):
+//   "shader": "Lit" | "Unlit" | "UI" | "Particle" | "Sprite", "color": [r, g, b, a],
+//   "texture": "Textures/NAME.png", "floats": [{"name": "brightness", "value": 1}],
+//   "transparent": false,
+//   "blend": "Alpha" | "Additive"   how a transparent draw mixes with what lies
+//            behind it: Alpha (the default) covers it by the colour's alpha;
+//            Additive adds the colour, times its alpha, so overlapping sparks
+//            and glows brighten towards white. An additive material always
+//            draws as transparent, in the 3D view and on a canvas alike.
 
 #include <memory>
 #include <string>
@@ -10,10 +20,24 @@
 
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Math.h"
+#include "engine/render/NamedEnum.h"
 
 namespace engine {
 
 class Texture2D;
+
+enum class BlendMode { Alpha = 0, Additive = 1 };
+
+}  // namespace engine
+
+namespace engine::reflect {
+template <> struct EnumNames<BlendMode> {
+    static constexpr const char* kNames[] = {"Alpha", "Additive"};
+};
+template <> struct FieldOps<BlendMode> : NamedEnumOps<BlendMode> {};
+}  // namespace engine::reflect
+
+namespace engine {
 
 struct MaterialFloat : reflect::Reflected {
     PARCEL_TYPE(MaterialFloat, ::engine::reflect::Reflected)
@@ -34,10 +58,11 @@ public:
     std::string texture;  // asset-relative image path, or "" for none
     std::vector<MaterialFloat> floats;
     bool transparent = false;
+    BlendMode blend = BlendMode::Alpha;
 
     static void Describe(reflect::Fields<Material>& f) {
         f("shader", &Material::shader)("color", &Material::color)("texture", &Material::texture)(
-            "floats", &Material::floats)("transparent", &Material::transparent);
+            "floats", &Material::floats)("transparent", &Material::transparent)("blend", &Material::blend);
     }
 
     bool HasProperty(const std::string& name) const;

@@ -15,6 +15,13 @@ namespace engine {
 class Texture2D;
 class Material;
 
+// A corner of overlay geometry.
+struct OverlayVertex {
+    Vector2 position;  // pixels, origin bottom-left
+    Vector2 uv;
+    Vector4 color;     // may exceed 1 (brightness)
+};
+
 struct OverlayQuad {
     Rect rect;                            // pixels, origin bottom-left
     const Texture2D* texture = nullptr;   // null: plain white
@@ -23,6 +30,11 @@ struct OverlayQuad {
     const Material* material = nullptr;   // optional: "brightness" etc. of the UI shader
     Vector2 pivot{0.5f, 0.5f};            // rotation centre, relative to rect
     float rotationDegrees = 0.0f;         // about the pivot, anticlockwise
+    // Optional: triangles (three vertices each, in pixels) drawn instead of
+    // the rectangle, their colours times `color` (a trail on a canvas). They
+    // must stay unchanged until the frame is drawn. The material's blend
+    // applies to both forms (additive particles on a canvas).
+    const std::vector<OverlayVertex>* triangles = nullptr;
 };
 
 class Overlay {

@@ -12,7 +12,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -247,7 +250,7 @@ void ParticleSystem::SpawnParticles(int count) {
     count = std::min(count, room);
     if (count <= 0) return;
     const bool world = main.simulationSpace == ParticleSystemSimulationSpace::World;
-    const Matrix4 toWorld = world ? transform().localToWorldMatrix() : Matrix4(1.0f);
+    const Matrix4 toWorld = world ? SimulationToWorld() : Matrix4(1.0f);
     const Quaternion turn = world ? transform().rotation() : Quaternion(1, 0, 0, 0);
     for (int n = 0; n < count; ++n) {
         Vector3 position(0.0f);
@@ -345,8 +348,58 @@ const Material& ParticleSystem::DefaultMaterial() {
     return *material;
 }
 
-void ParticleSystem::CollectDraws(DrawList& out) {
+Matrix4 ParticleSystem::SimulationToWorld() const {
+    CanvasPlacement placement;
+    if (!RectTransform::PlacementOf(gameObject(), placement)) return transform().localToWorldMatrix();
+    // On a canvas the "world" is the canvas, in canvas units from the screen's
+    // bottom-left; the local frame is the object's placed one, turned by its rotation.
+    const Vector2 origin = placement.origin / placement.canvasScale;
+    const Vector2 scale = placement.scale / placement.canvasScale;
+    return glm::scale(glm::translate(Matrix4(1.0f), Vector3(origin, 0.0f)), Vector3(scale, 1.0f)) *
+           glm::mat4_cast(transform().rotation());
+}
+
+void ParticleSystem::LookOf(const Particle& p, Color& color, float& size) const {
+    const float age =
+        p.startLifetime > 0.0f ? std::clamp(1.0f - p.remainingLifetime / p.startLifetime, 0.0f, 1.0f) : 1.0f;
+    color = p.startColor;
+    if (colorOverLifetime.enabled) color = Multiply(color, Lerp(colorOverLifetime.start, colorOverLifetime.end, age));
+    size = p.size;
+    if (sizeOverLifetime.enabled) size *= sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * age;
+}
+
+const Material& ParticleSystem::DrawnMaterial() const { return material ? *material.get() : DefaultMaterial(); }
+
+void ParticleSystem::DrawOnCanvas(float alpha) {
     if (particles_.empty()) return;
+    CanvasPlacement placement;
+    if (!RectTransform::PlacementOf(gameObject(), placement)) return;
+    const Material& look = DrawnMaterial();
+    const Texture2D* texture = look.texture.empty() ? &DefaultTexture() : TextureLibrary::Get(look.texture);
+    const Matrix4 toCanvas = SimulationToWorld();
+    const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
+    // Oldest first: the newest particles lie on top.
+    for (const Particle& p : particles_) {
+        Color color;
+        float size = 0.0f;
+        LookOf(p, color, size);
+        color = Multiply(color, look.color);
+        color.a *= alpha;
+        const Vector3 at = local ? Vector3(toCanvas * Vector4(p.position, 1.0f)) : p.position;
+        const Vector2 centre = Vector2(at) * placement.canvasScale;
+        const float pixels = size * placement.canvasScale;
+        OverlayQuad quad;
+        quad.rect = Rect{centre.x - pixels * 0.5f, centre.y - pixels * 0.5f, pixels, pixels};
+        quad.texture = texture;
+        quad.color = color;
+        quad.material = &look;
+        quad.rotationDegrees = p.rotation;
+        Overlay::Draw(quad);
+    }
+}
+
+void ParticleSystem::CollectDraws(DrawList& out) {
+    if (particles_.empty() || livesOnCanvas()) return;
 
     Vector3 right(1, 0, 0), up(0, 1, 0), forward(0, 0, 1), eye(0, 0, 0);
     bool orthographic = true;
@@ -379,14 +432,9 @@ void ParticleSystem::CollectDraws(DrawList& out) {
     const Vector3 normal = -forward;
     for (std::size_t k = 0; k < count; ++k) {
         const Particle& p = particles_[order_[k]];
-        const float age =
-            p.startLifetime > 0.0f ? std::clamp(1.0f - p.remainingLifetime / p.startLifetime, 0.0f, 1.0f) : 1.0f;
-        Color color = p.startColor;
-        if (colorOverLifetime.enabled)
-            color = Multiply(color, Lerp(colorOverLifetime.start, colorOverLifetime.end, age));
-        float size = p.size;
-        if (sizeOverLifetime.enabled)
-            size *= sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * age;
+        Color color;
+        float size = 0.0f;
+        LookOf(p, color, size);
         const float half = size * 0.5f;
         const float angle = glm::radians(p.rotation);
         const Vector3 r = (right * std::cos(angle) + up * std::sin(angle)) * half;
@@ -411,7 +459,7 @@ void ParticleSystem::CollectDraws(DrawList& out) {
 
     DrawItem item;
     item.mesh = &mesh_;
-    item.material = material ? material.get() : &DefaultMaterial();
+    item.material = &DrawnMaterial();
     item.model = glm::translate(Matrix4(1.0f), origin);
     item.castShadows = false;
     item.receiveShadows = false;
@@ -426,24 +474,6 @@ PARCEL_REGISTER_TYPE(ParticleSystem)
 // ---- authored values ----------------------------------------------------------
 
 namespace engine::reflect {
-namespace {
-
-template <class E>
-struct EnumNames;
-template <>
-struct EnumNames<ParticleSystemStopAction> {
-    static constexpr const char* kNames[] = {"None", "Disable", "Destroy", "Callback"};
-};
-template <>
-struct EnumNames<ParticleSystemSimulationSpace> {
-    static constexpr const char* kNames[] = {"Local", "World"};
-};
-template <>
-struct EnumNames<ParticleSystemShapeType> {
-    static constexpr const char* kNames[] = {"Cone", "Sphere", "Box"};
-};
-
-}  // namespace
 
 void FieldOps<ParticleRange>::Write(const ParticleRange& value, OrderedJson& out) {
     if (value.isConstant())
@@ -492,42 +522,5 @@ void FieldOps<ParticleColorRange>::Read(ParticleColorRange& value, const Json& i
     throw ReadError("expected a colour [r, g, b, a] or two colours [[r, g, b, a], [r, g, b, a]]");
 }
 
-template <class E>
-void NamedEnumOps<E>::Write(const E& value, OrderedJson& out) {
-    const auto index = static_cast<std::size_t>(value);
-    const auto& names = EnumNames<E>::kNames;
-    if (index < std::size(names))
-        out = names[index];
-    else
-        out = static_cast<int>(value);
-}
-
-template <class E>
-void NamedEnumOps<E>::Read(E& value, const Json& in, ReadContext&) {
-    const auto& names = EnumNames<E>::kNames;
-    const int count = static_cast<int>(std::size(names));
-    if (in.is_number_integer()) {
-        const int index = in.get<int>();
-        if (index < 0 || index >= count)
-            throw ReadError("enumeration value " + std::to_string(index) + " is out of range");
-        value = static_cast<E>(index);
-        return;
-    }
-    if (in.is_string()) {
-        const std::string name = in.get<std::string>();
-        for (int i = 0; i < count; ++i)
-            if (name == names[i]) {
-                value = static_cast<E>(i);
-                return;
-            }
-    }
-    std::string expected;
-    for (int i = 0; i < count; ++i) expected += (i ? ", \"" : "\"") + std::string(names[i]) + "\"";
-    throw ReadError("expected one of " + expected);
-}
-
-template struct NamedEnumOps<ParticleSystemStopAction>;
-template struct NamedEnumOps<ParticleSystemSimulationSpace>;
-template struct NamedEnumOps<ParticleSystemShapeType>;
 
 }  // namespace engine::reflect

@@ -42,6 +42,20 @@
 // they are kept in world space from the moment of emission. GetParticles and
 // SetParticles read and write them in that space. Sizes are metres.
 //
+// On a canvas (the object or an ancestor carries a Canvas) the system draws
+// in the canvas's overlay instead of the 3D view, among the canvas's other
+// graphics in hierarchy order and faded by its canvas groups (see
+// Renderable.h). Positions, speeds and sizes are then canvas units: Local
+// space is the object's placed frame on the canvas (its RectTransform, or its
+// x, y inside the element above), World space is the canvas itself, from the
+// screen's bottom-left. The object's rotation still turns the shape, so a
+// system turned 90 degrees about x emits down the screen; gravity is (0,
+// -9.81) canvas units a second squared times `gravityModifier`.
+//
+// Blending follows the material's `blend` (Material.h): "Alpha" by default,
+// "Additive" for glows that brighten what lies behind them, in the 3D view and
+// on a canvas.
+//
 // Shapes emit along the object's forward axis (+z): Cone from a disc of
 // `radius` in the xy plane, the direction leaning out up to `angle` degrees
 // at the rim (a radius of 0 gives a point source spraying inside the cone);
@@ -77,6 +91,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/NamedEnum.h"
 #include "engine/render/Renderable.h"
 
 namespace engine {
@@ -257,6 +272,7 @@ public:
     void SetParticles(const std::vector<Particle>& particles, int size = -1);
 
     void CollectDraws(DrawList& out) override;
+    void DrawOnCanvas(float alpha) override;
 
     // The soft round texture particles are drawn with (made once, applied).
     static const Texture2D& DefaultTexture();
@@ -278,6 +294,12 @@ private:
     void RunEmission(double dt);
     void SpawnParticles(int count);
     void RunStopAction();
+    // The simulation's local frame to its world: the object's transform, or
+    // on a canvas its placement there in canvas units.
+    Matrix4 SimulationToWorld() const;
+    // A particle's colour and size at its age.
+    void LookOf(const Particle& p, Color& color, float& size) const;
+    const Material& DrawnMaterial() const;
 
     State state_ = State::Stopped;
     double time_ = 0.0;            // seconds into the cycle
@@ -314,11 +336,14 @@ struct FieldOps<ParticleColorRange> {
 };
 
 // Enumerations of the particle system, authored by name or by number.
-template <class E>
-struct NamedEnumOps {
-    static void Write(const E& value, OrderedJson& out);
-    static void Read(E& value, const Json& in, ReadContext& context);
-    static void Copy(E& value, const E& source, const CopyContext&) { value = source; }
+template <> struct EnumNames<ParticleSystemStopAction> {
+    static constexpr const char* kNames[] = {"None", "Disable", "Destroy", "Callback"};
+};
+template <> struct EnumNames<ParticleSystemSimulationSpace> {
+    static constexpr const char* kNames[] = {"Local", "World"};
+};
+template <> struct EnumNames<ParticleSystemShapeType> {
+    static constexpr const char* kNames[] = {"Cone", "Sphere", "Box"};
 };
 template <> struct FieldOps<ParticleSystemStopAction> : NamedEnumOps<ParticleSystemStopAction> {};
 template <> struct FieldOps<ParticleSystemSimulationSpace> : NamedEnumOps<ParticleSystemSimulationSpace> {};

@@ -1,6 +1,8 @@
 #include "engine/render/Renderable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -25,6 +27,8 @@ Renderable::~Renderable() {
     last->registryIndex_ = registryIndex_;
     registry.pop_back();
 }
+
+bool Renderable::livesOnCanvas() const { return gameObject().GetComponentInParent<Canvas>() != nullptr; }
 
 const std::vector<Renderable*>& Renderable::All() { return Registry(); }
 

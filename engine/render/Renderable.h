@@ -49,6 +49,14 @@
 // - Collect is called once per frame, before any camera renders, whatever
 //   the number of cameras; do not assume a particular camera there (use
 //   `faceCamera` for quads that must face the viewer).
+//
+// On a canvas. A renderable whose object, or an ancestor, carries a Canvas
+// lives on that canvas (livesOnCanvas()): it adds no draws to the 3D view
+// and the canvas asks it instead, through DrawOnCanvas, to queue overlay
+// geometry in screen pixels, in hierarchy order among the canvas's other
+// graphics and faded by the canvas groups above it. Particle systems and
+// trails do so (their positions and sizes are then canvas units); other
+// renderables draw nothing there.
 
 #include <cstddef>
 #include <vector>
@@ -114,6 +122,13 @@ public:
 
     // Adds this frame's draws. Called once per frame in the render phase.
     virtual void CollectDraws(DrawList& out) = 0;
+    // Queues this frame's overlay quads (Overlay.h) when it lives on a canvas;
+    // called by the canvas after CollectDraws. alpha is the product of the
+    // canvas groups above it. The default draws nothing.
+    virtual void DrawOnCanvas(float alpha) { (void)alpha; }
+
+    // True when this object or an ancestor carries a Canvas.
+    bool livesOnCanvas() const;
 
     // Every Renderable that exists (templates and inactive ones included), in no particular order.
     static const std::vector<Renderable*>& All();

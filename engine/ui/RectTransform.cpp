@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -106,6 +107,32 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+bool RectTransform::PlacementOf(const GameObject& object, CanvasPlacement& out) {
+    const Canvas* canvas = object.GetComponentInParent<Canvas>();
+    if (!canvas) return false;
+    out = CanvasPlacement{};
+    out.canvasScale = canvas->pixelScale();
+    // Plain transforms between the object and the nearest element move and scale it in that element's units.
+    std::vector<const Transform*> plain;
+    const RectTransform* element = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if ((element = t->gameObject().GetComponent<RectTransform>())) break;
+        plain.push_back(t);
+    }
+    if (element) {
+        const Frame frame = Resolve(*element);
+        out.origin = frame.origin;
+        out.scale = frame.scale;
+    } else {
+        out.scale = Vector2(out.canvasScale, out.canvasScale);  // the screen, in canvas units
+    }
+    for (auto it = plain.rbegin(); it != plain.rend(); ++it) {
+        out.origin += out.scale * XY((*it)->localPosition());
+        out.scale *= XY((*it)->localScale());
+    }
+    return true;
+}
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera*) {
     return rect.screenRect().Contains(screenPoint);

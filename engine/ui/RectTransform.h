@@ -19,6 +19,17 @@
 namespace engine {
 
 class Canvas;
+class GameObject;
+
+// Where an object that lives on a canvas lies on the screen: a point p of
+// its local space (canvas units, origin at its pivot) is at pixel
+// origin + scale * p.
+struct CanvasPlacement {
+    Vector2 origin{0.0f, 0.0f};  // pixels (origin bottom-left) of the object's pivot
+    Vector2 scale{1.0f, 1.0f};   // pixels per local unit, per axis, every scale applied
+    float canvasScale = 1.0f;    // pixels per canvas unit of the canvas it lies on
+    Vector2 ToScreen(Vector2 local) const { return origin + scale * local; }
+};
 
 class RectTransform : public Component {
     PARCEL_TYPE(RectTransform, ::engine::Component)
@@ -45,6 +56,12 @@ public:
     RectTransform* parentRect() const;
     // The canvas the element is drawn on (the nearest ancestor Canvas), or null.
     Canvas* canvas() const;
+
+    // The placement of an object on its canvas, false when neither it nor an
+    // ancestor carries a Canvas. An object with a RectTransform is placed by
+    // it (anchors, anchored position, pivot, scales); one without is placed
+    // at the x, y of its local position inside the nearest element above it.
+    static bool PlacementOf(const GameObject& object, CanvasPlacement& out);
 
 private:
     Vector2 anchoredPosition_{0.0f, 0.0f};

@@ -34,7 +34,8 @@ void UISystem::EnsureOverlayProducer() {
     Overlay::AddProducer([] {
         UISystem* ui = World::Get().FindExtension<UISystem>();
         if (!ui) return;
-        ui->ForEachGraphic([](Graphic& graphic, float alpha, bool) { graphic.Draw(alpha); });
+        ui->ForEachDrawn([](Graphic& graphic, float alpha, bool) { graphic.Draw(alpha); },
+                         [](Renderable& renderable, float alpha) { renderable.DrawOnCanvas(alpha); });
     });
 }
 

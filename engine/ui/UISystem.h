@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -28,8 +29,16 @@ public:
     // raycasts.
     template <class Visit>
     void ForEachGraphic(Visit&& visit) {
+        auto none = [](Renderable&, float) {};
+        ForEachDrawn(visit, none);
+    }
+    // The same walk, also calling visitRenderable(renderable, alpha) for
+    // every active, enabled renderable (particle systems, trails) in its
+    // place among the graphics: what the canvases draw.
+    template <class Visit, class VisitRenderable>
+    void ForEachDrawn(Visit&& visit, VisitRenderable&& visitRenderable) {
         SortRoots();
-        for (Canvas* canvas : sorted_) Walk(canvas->gameObject(), 1.0f, true, visit);
+        for (Canvas* canvas : sorted_) Walk(canvas->gameObject(), 1.0f, true, visit, visitRenderable);
     }
 
     // Installs, once per process, the overlay producer that draws the
@@ -39,8 +48,8 @@ public:
 private:
     void SortRoots();
 
-    template <class Visit>
-    static void Walk(GameObject& object, float alpha, bool raycastable, Visit& visit) {
+    template <class Visit, class VisitRenderable>
+    static void Walk(GameObject& object, float alpha, bool raycastable, Visit& visit, VisitRenderable& visitRenderable) {
         if (!object.activeSelf()) return;
         const auto& components = object.components();
         for (const auto& c : components) {
@@ -53,11 +62,16 @@ private:
             }
         }
         for (std::size_t i = 0; i < object.components().size(); ++i) {
-            auto* graphic = dynamic_cast<Graphic*>(object.components()[i].get());
-            if (graphic && graphic->enabled()) visit(*graphic, alpha, raycastable);
+            Component* c = object.components()[i].get();
+            if (!c->enabled()) continue;
+            if (auto* graphic = dynamic_cast<Graphic*>(c))
+                visit(*graphic, alpha, raycastable);
+            else if (auto* renderable = dynamic_cast<Renderable*>(c))
+                visitRenderable(*renderable, alpha);
         }
         Transform& t = object.transform();
-        for (int i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), alpha, raycastable, visit);
+        for (int i = 0; i < t.childCount(); ++i)
+            Walk(t.GetChild(i)->gameObject(), alpha, raycastable, visit, visitRenderable);
     }
 
     std::vector<Canvas*> canvases_;  // enabled and active, in enabling order

@@ -47,6 +47,31 @@ TEST_F(BGMPlayerTest, WithoutAutoPlayTheTrackStaysSilentWhileTheVolumeRises) {
     EXPECT_FLOAT_EQ(source_->time(), 0.0f);
 }
 
+// The player before a source that plays on creation: whichever runs its
+// creation step last, the player's choice holds, then and after the object
+// is switched off and on again.
+TEST_F(BGMPlayerTest, AutoPlayDecidesWhateverTheComponentOrder) {
+    for (const bool autoPlay : {false, true}) {
+        engine::GameObject* go = engine::World::Get().CreateGameObject("BGM");
+        go->SetActive(false);
+        auto* player = go->AddComponent<BGMPlayer>();
+        player->autoPlay = autoPlay;
+        auto* source = go->AddComponent<AudioSource>();
+        source->playOnAwake = true;
+        source->set_loop(true);
+        source->set_clip(music_.get());
+        go->SetActive(true);
+        EXPECT_EQ(source->isPlaying(), autoPlay) << "autoPlay " << autoPlay;
+        Frames(5, 0.02f);
+        EXPECT_EQ(source->isPlaying(), autoPlay) << "autoPlay " << autoPlay;
+        go->SetActive(false);
+        go->SetActive(true);
+        if (!autoPlay) EXPECT_FALSE(source->isPlaying());
+        engine::Destroy(go);
+        Frames(1, 0.02f);
+    }
+}
+
 TEST_F(BGMPlayerTest, WithAutoPlayPlayFromStartJumpsBackAndFadesIn) {
     BGMPlayer* player = MakePlayer(true);
     EXPECT_TRUE(source_->isPlaying());

@@ -327,5 +327,40 @@ TEST_F(GlRendererTest, TransparentDrawsBlendBackToFront) {
     EXPECT_TRUE(Near(Centre(), Color32(64, 0, 128, 255), 2)) << Centre();
 }
 
-}  // namespace
+// Additive draws add their colour (times alpha) to the picture behind them;
+// alpha ones cover it. The same in the 3D view and in the overlay.
+TEST_F(GlRendererTest, AdditiveMaterialsAddToWhatLiesBehind) {
+    struct Case {
+        const char* name;
+        bool overlay;
+        engine::BlendMode blend;
+        Color32 expected;
+    };
+    const Case cases[] = {
+        {"3D alpha", false, engine::BlendMode::Alpha, Color32(128, 0, 0, 255)},
+        {"3D additive", false, engine::BlendMode::Additive, Color32(230, 102, 102, 255)},
+        {"overlay alpha", true, engine::BlendMode::Alpha, Color32(128, 0, 0, 255)},
+        {"overlay additive", true, engine::BlendMode::Additive, Color32(230, 102, 102, 255)},
+    };
+    for (const Case& c : cases) {
+        ResetEngine();
+        engine::Screen::SetSize(SharedGl().window->drawableWidth(), SharedGl().window->drawableHeight());
+        renderer().Install(engine::World::Get());
+        auto glow = MakeMaterial(Color(0.5f, 0, 0, 1), c.overlay ? "UI" : "Particle");
+        glow->blend = c.blend;
+        AddCamera({0, 0, -5})->backgroundColor = Color(0.4f, 0.4f, 0.4f, 1);
+        if (c.overlay) {
+            engine::OverlayQuad quad;
+            quad.rect = {0, 0, static_cast<float>(kTestWidth), static_cast<float>(kTestHeight)};
+            quad.color = Color(0.5f, 0, 0, 1);
+            quad.material = glow.get();
+            engine::Overlay::Draw(quad);
+        } else {
+            AddMesh("Quad", {0, 0, 0}, glow.get(), {4, 4, 1});
+        }
+        Render();
+        EXPECT_TRUE(Near(Centre(), c.expected, 2)) << c.name << ": " << Centre();
+    }
+}
 
+}  // namespace

@@ -14,10 +14,15 @@ void BGMPlayer::OnCreate() {
         engine::Log::Warning("[BGMPlayer] No audio source on '" + gameObject().name() + "'.");
         return;
     }
-    if (autoPlay)
+    if (autoPlay) {
         audioSource->Play();
-    else
+    } else {
+        // The player decides whether the track starts: a source that plays on
+        // creation and comes after the player on the object would otherwise
+        // start it in its own creation step, after this one.
+        audioSource->playOnAwake = false;
         audioSource->Stop();
+    }
 }
 
 float BGMPlayer::volume() const { return audioSource ? audioSource->volume() : 0.0f; }

@@ -2,7 +2,9 @@
 // Controls the music track: the audio source on its own object, whose clip,
 // loop and other settings are authored in the scene. Starts or silences the
 // track when created, pauses it, and moves it back to the start with a
-// fade-in of its volume. The player keeps no volume of its own.
+// fade-in of its volume. The player keeps no volume of its own. Without
+// autoPlay the source's playOnAwake is switched off on creation, so the track
+// stays silent whatever the order of the components on the object.
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
