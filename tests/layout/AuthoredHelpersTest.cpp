@@ -41,7 +41,9 @@ Json Scene() {
     return Json{{"objects", {ui}}};
 }
 
-TEST_F(UITest, TheMainSceneEntriesFitTheCanvasAndItsScreens) {
+using AuthoredHelpersTest = UITest;
+
+TEST_F(AuthoredHelpersTest, TheMainSceneEntriesFitTheCanvasAndItsScreens) {
     engine::Screen::SetSize(1080, 2340);
     engine::World::Get().Adopt(engine::Assets::BuildScene("layout helpers", Scene()),
                                engine::World::Get().activeSceneHandle());

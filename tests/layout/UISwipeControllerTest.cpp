@@ -98,6 +98,25 @@ TEST_F(UISwipeControllerTest, AfterReleaseTheContentCoastsAndSlowsByANinthEachFr
     EXPECT_EQ(Y(), last);
 }
 
+TEST_F(UISwipeControllerTest, EachDragFrameTakesTheSpeedHalfwayTowardsThatFramesMovement) {
+    // One frame moving 100 units, then `held` frames still, then the release:
+    // the coast starts at 100 x 0.5^(held + 1).
+    struct Case {
+        int held;
+        float firstCoastStep;
+    } cases[] = {{0, 50}, {1, 25}, {2, 12.5f}, {5, 1.5625f}};
+    for (const Case& c : cases) {
+        swipe->set_y(kStartY);
+        Press(kCentre);
+        Move(kCentre + Vector2(0, 96));
+        Frames(c.held);
+        const float heldY = Y();
+        Release(kCentre + Vector2(0, 96));
+        EXPECT_NEAR(Y() - heldY, c.firstCoastStep, 1e-3f) << c.held << " frames held";
+        Frames(150);
+    }
+}
+
 TEST_F(UISwipeControllerTest, APressOutsideTheAreaLeavesTheCoastRunning) {
     const Vector2 step{0, 10 / kUnitsPerPixel};
     Drag(kCentre, step, 40);
