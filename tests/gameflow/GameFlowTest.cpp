@@ -69,7 +69,7 @@ protected:
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             Frames(1, kDt);
-            if (engine::Time::time() >= 1.0f && log.Count("[Loader] Loading complete") == 0)
+            if (loading_ && engine::Time::time() >= 1.0f && log.Count("[Loader] Loading complete") == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -121,10 +121,12 @@ protected:
     }
 
     std::filesystem::path dataDir_;
+    bool loading_ = false;  // started from the loading scene
     LogCapture log;
 };
 
 TEST_F(GameFlowTest, StartUpRunsFromTheLoadingSceneThroughTheLoaderToTheHomeScreen) {
+    loading_ = true;
     engine::SceneManager::LoadSceneNow("Loading");
     float completeAt = -1.0f;
     const float homeAt = RunUntil(
@@ -209,6 +211,31 @@ TEST_F(GameFlowTest, TheRecordIsSavedWithItsLevelWhenTheApplicationQuits) {
     const auto saved = nlohmann::json::parse(engine::PlayerPrefs::GetString("PlayerData"));
     EXPECT_EQ(saved.value("level", 0), 2);
     EXPECT_EQ(LevelCalls(), (std::vector<std::string>{"level_started 1 0", "level_complete 1 0"}));
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+// Every authored level can be driven to its finish line: the truck's own
+// trigger entry clears it and the complete screen follows.
+TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    const int levels = static_cast<int>(game.levels.size());
+    EXPECT_EQ(levels, 6);
+    for (int level = 1; level <= levels; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(screens.homeUI->levelText->text(), "LEVEL " + std::to_string(level));
+        Click(*screens.homeUI->playButton);
+        ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
+        const float drivingAt = engine::Time::time();
+        const float clearedAt = RunUntil([&] { return game.state == State::Cleared; }, 120.0f);
+        ASSERT_GT(clearedAt, 0.0f) << "the truck never reached the finish";
+        EXPECT_GT(clearedAt - drivingAt, 5.0f) << "the finish lies down the road";
+        EXPECT_EQ(log.Count("Vehicle"), level);
+        ASSERT_GT(RunUntil([&] { return screens.completeUI->visible(); }), 0.0f);
+        Click(*screens.completeUI->continueButton);
+        ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
+    }
+    EXPECT_EQ(game.playerData()->level, 1) << "after the last level, the first";
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
 }
 
