@@ -227,3 +227,34 @@ TEST_F(CommandsTest, DoContinueGameDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using gametest::GameFixture;
+using gametest::kDt;
+
+class CommandsResetTest : public GameFixture {};
+
+TEST_F(CommandsResetTest, TheResetDestroysEveryPackageAndRebuildsTheLevel) {
+    MakeGame(2);
+    PlayToDriving();
+    for (int shot = 0; shot < 3; ++shot) {
+        truck->OnPressed();
+        truck->OnReleased();
+        RunFor(0.1f);
+    }
+    ASSERT_EQ(engine::FindObjectsOfType<Package>().size(), 3u);
+    engine::Ref<Level> old = game->currentLevel;
+    GameController::Events::DoReset.Invoke();
+    EXPECT_TRUE(screens->isBlocked());
+    EXPECT_EQ(game->state, GameController::State::None);
+    Frames(1, kDt);
+    EXPECT_TRUE(engine::FindObjectsOfType<Package>().empty());
+    EXPECT_TRUE(old) << "the level is replaced only at the end of the next frame";
+    Frames(1, kDt);
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(game->currentLevel);
+    for (const auto& screen : screens->screens()) EXPECT_FALSE(screen->gameObject().activeSelf());
+}
+
+}  // namespace

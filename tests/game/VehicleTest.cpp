@@ -229,3 +229,26 @@ TEST_F(VehicleTest, TheBodyBobsInACycleOfOnePointFiveFourSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+class VehicleTapTest : public gametest::GameFixture {};
+
+TEST_F(VehicleTapTest, ATapWithoutMovementFiresAtTheLastAim) {
+    InputManager* input = MakeInput();
+    truck = MakeTruck();
+    Frames(1, gametest::kDt);
+    truck->state = Vehicle::State::Driving;
+    truck->OnPressed();
+    input->set_WorldPoint({1.0f, 5.0f});
+    Frames(1, gametest::kDt);
+    truck->OnReleased();
+    const engine::Vector3 aimed = truck->crossHair->transform().localPosition();
+    RunFor(0.1f);
+    truck->OnPressed();
+    EXPECT_TRUE(truck->crossHair->activeSelf());
+    EXPECT_EQ(truck->crossHair->transform().localPosition(), aimed);
+    EXPECT_NEAR(truck->targetPosition().x, 5.0f, 1e-3f);
+}
+
+}  // namespace
