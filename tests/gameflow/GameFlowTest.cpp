@@ -1,0 +1,242 @@
+// The real scenes, run whole and headless over a temporary data directory:
+// start-up through the loader to the home screen, the died path with its
+// fail screen and retry, and the record saved as the application quits.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "../support/EngineFixture.h"
+#include "../support/LogCapture.h"
+#include "Framework/Components/Game/GameControllerBase.h"
+#include "Framework/Managers/PlayerData/PlayerDataManager.h"
+#include "Framework/Managers/Sound/SoundManager.h"
+#include "Scripts/GameController.h"
+#include "Scripts/UIHolder.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AnalyticsClient.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using State = GameController::State;
+constexpr float kDt = 0.02f;
+
+class GameFlowTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir_ = std::filesystem::temp_directory_path() / "parcel-gameflow" / info->name();
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        EngineFixture::SetUp();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        engine::PlayerPrefs::OpenInMemory();
+        engine::Screen::Reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+    void ResetEngine() override {
+        EngineFixture::ResetEngine();
+        engine::SceneManager::Reset();
+        using GC = GameController::Events;
+        using Base = Framework::Components::Game::GameControllerBase::Events;
+        for (engine::Event<>* hook :
+             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
+              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
+              &CompleteUI::Events::OnContinueButtonClicked, &Base::OnGameLaunched, &Base::OnBackkeyPressed,
+              &Base::OnLanguageChanged, &Base::OnGameFocusIn, &Base::OnGameFocusOut})
+            hook->Clear();
+        engine::Screen::SetSize(1080, 1920);
+        engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
+        if (!dataDir_.empty()) {
+            engine::PlayerPrefs::Open(dataDir_.string());
+            engine::Application::set_persistentDataPath(dataDir_.string());
+        }
+    }
+
+    // One frame; while the main scene is read on its own thread, leave it a moment.
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            Frames(1, kDt);
+            if (loading_ && engine::Time::time() >= 1.0f && log.Count("[Loader] Loading complete") == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    float RunUntil(const std::function<bool()>& done, float limit = 8.0f) {
+        const float end = engine::Time::time() + limit;
+        while (engine::Time::time() < end) {
+            Step();
+            if (done()) return engine::Time::time();
+        }
+        return -1.0f;
+    }
+
+    // The main scene on its own: the controller launches it 0.1 s after its start.
+    GameController& StartMainAtHome() {
+        engine::SceneManager::LoadSceneNow("Main");
+        GameController* game = GameController::Instance();
+        EXPECT_NE(game, nullptr);
+        EXPECT_GT(RunUntil([&] { return game->state == State::Home && !game->uiHolder->isBlocked(); }), 0.0f);
+        return *game;
+    }
+
+    // A person's tap on the middle of a button.
+    void Click(const Framework::UI::UIButton& button) {
+        const engine::Rect r = button.GetComponent<engine::RectTransform>()->screenRect();
+        const engine::Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+        engine::Input::FeedPointerDown(centre);
+        Step();
+        engine::Input::FeedPointerUp(centre);
+        Step();
+    }
+
+    static bool Playing(const std::string& clipName) {
+        for (const auto& source : Framework::Managers::Sound::SoundManager::Instance()->sources())
+            if (source && source->clip() && source->clip()->name() == clipName && source->isPlaying()) return true;
+        return false;
+    }
+
+    // The publisher SDK's level calls written under the data directory: "call level score".
+    std::vector<std::string> LevelCalls() const {
+        std::vector<std::string> out;
+        std::ifstream in(dataDir_ / engine::FileVelaClient::kRelativePath);
+        for (std::string line; std::getline(in, line);) {
+            const auto json = nlohmann::json::parse(line);
+            const std::string call = json.value("call", "");
+            if (call.rfind("level_", 0) == 0)
+                out.push_back(call + " " + json["level"].dump() + " " + json["score"].dump());
+        }
+        return out;
+    }
+
+    std::filesystem::path dataDir_;
+    bool loading_ = false;  // started from the loading scene
+    LogCapture log;
+};
+
+TEST_F(GameFlowTest, StartUpRunsFromTheLoadingSceneThroughTheLoaderToTheHomeScreen) {
+    loading_ = true;
+    engine::SceneManager::LoadSceneNow("Loading");
+    float completeAt = -1.0f;
+    const float homeAt = RunUntil(
+        [&] {
+            if (completeAt < 0.0f && log.Count("[Loader] Loading complete") == 1) completeAt = engine::Time::time();
+            GameController* game = GameController::Instance();
+            return game && game->state == State::Home;
+        },
+        10.0f);
+    ASSERT_GT(homeAt, 0.0f);
+    EXPECT_GE(completeAt, 1.0f - 1e-4f) << "the loader waits one second first";
+    EXPECT_NEAR(homeAt - completeAt, 3.0f, 3 * kDt) << "launched after the cooling-down time";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Main");
+
+    GameController& game = *GameController::Instance();
+    UIHolder& screens = *game.uiHolder;
+    EXPECT_TRUE(screens.isBlocked());
+    Step();  // the launch ran inside the loader's tween: the home screen's fade starts with the next update
+    EXPECT_TRUE(screens.homeUI->visible());
+    EXPECT_EQ(screens.homeUI->levelText->text(), "LEVEL 1");
+    EXPECT_EQ(game.playerData()->level, 1);
+    const float unblockedAt = RunUntil([&] { return !screens.isBlocked(); });
+    EXPECT_NEAR(unblockedAt - homeAt, 0.5f, kDt + 1e-4f);
+    EXPECT_LT(screens.faderUI->alpha(), 1e-4f);
+    ASSERT_TRUE(game.currentLevel);
+    EXPECT_EQ(game.currentLevel->gameObject().name(), "Level1");
+    using Screen = Framework::UI::UIComponent;
+    for (Screen* screen : std::initializer_list<Screen*>{screens.playUI.get(), screens.faiUI.get(),
+                                                         screens.completeUI.get(), screens.tintUI.get()})
+        EXPECT_FALSE(screen->gameObject().activeSelf()) << screen->gameObject().name();
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(GameFlowTest, DyingWhilePlayingShowsTheFailScreenAndRetryReturnsHomeAtTheSameLevel) {
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    Click(*screens.homeUI->playButton);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
+    EXPECT_TRUE(screens.playUI->visible());
+    EXPECT_EQ(game.vehicle->state, Vehicle::State::Driving);
+    Step(25);
+    game.score = 100;
+
+    const float diedAt = engine::Time::time();
+    GameController::Events::OnDied.Invoke();
+    EXPECT_EQ(game.state, State::Died);
+    const float failAt = RunUntil([&] { return screens.faiUI->visible(); });
+    EXPECT_NEAR(failAt - diedAt, 1.0f, kDt + 1e-4f);
+    EXPECT_TRUE(Playing("Doong"));
+    EXPECT_EQ(screens.faiUI->levelText->text(), "LEVEL 1");
+    EXPECT_FALSE(screens.isBlocked());
+
+    Click(*screens.faiUI->retryButton);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
+    EXPECT_TRUE(screens.homeUI->visible());
+    EXPECT_FALSE(screens.faiUI->gameObject().activeSelf());
+    EXPECT_EQ(screens.homeUI->levelText->text(), "LEVEL 1");
+    EXPECT_EQ(game.currentLevel->gameObject().name(), "Level1");
+    EXPECT_EQ(game.vehicle->state, Vehicle::State::Idle);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(LevelCalls(), (std::vector<std::string>{"level_started 1 0", "level_failed 1 100"}));
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(GameFlowTest, TheRecordIsSavedWithItsLevelWhenTheApplicationQuits) {
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    Click(*screens.homeUI->playButton);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
+    GameController::Events::OnGameCleared.Invoke();
+    ASSERT_GT(RunUntil([&] { return screens.completeUI->visible(); }), 0.0f);
+    Click(*screens.completeUI->continueButton);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
+    EXPECT_EQ(screens.homeUI->levelText->text(), "LEVEL 2");
+    EXPECT_EQ(game.currentLevel->gameObject().name(), "Level2");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData")) << "the game flow itself never saves";
+
+    engine::World::Get().SendApplicationQuit();
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open(dataDir_.string());
+    ASSERT_TRUE(engine::PlayerPrefs::HasKey("PlayerData"));
+    const auto saved = nlohmann::json::parse(engine::PlayerPrefs::GetString("PlayerData"));
+    EXPECT_EQ(saved.value("level", 0), 2);
+    EXPECT_EQ(LevelCalls(), (std::vector<std::string>{"level_started 1 0", "level_complete 1 0"}));
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+// Every authored level can be driven to its finish line: the truck's own
+// trigger entry clears it and the complete screen follows.
+TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    const int levels = static_cast<int>(game.levels.size());
+    EXPECT_EQ(levels, 6);
+    for (int level = 1; level <= levels; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(screens.homeUI->levelText->text(), "LEVEL " + std::to_string(level));
+        Click(*screens.homeUI->playButton);
+        ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
+        const float drivingAt = engine::Time::time();
+        const float clearedAt = RunUntil([&] { return game.state == State::Cleared; }, 120.0f);
+        ASSERT_GT(clearedAt, 0.0f) << "the truck never reached the finish";
+        EXPECT_GT(clearedAt - drivingAt, 5.0f) << "the finish lies down the road";
+        EXPECT_EQ(log.Count("Vehicle"), level);
+        ASSERT_GT(RunUntil([&] { return screens.completeUI->visible(); }), 0.0f);
+        Click(*screens.completeUI->continueButton);
+        ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
+    }
+    EXPECT_EQ(game.playerData()->level, 1) << "after the last level, the first";
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+}  // namespace
