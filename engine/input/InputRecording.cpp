@@ -1,6 +1,8 @@
 #include "engine/input/InputRecording.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,16 @@ bool FiniteNumber(const Json& line, const char* key, float& out) {
     if (!std::isfinite(value)) return false;
     out = static_cast<float>(value);
     return std::isfinite(out);
+}
+
+// The JSON library writes doubles; a float goes through its own shortest
+// decimal form so the file says 0.02, not 0.019999999552965164. Read back as
+// a float it is the same float.
+double Decimal(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text - 1, value);
+    *result.ptr = '\0';
+    return std::strtod(text, nullptr);
 }
 
 }  // namespace
@@ -54,7 +66,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, cons
     line["version"] = RecordingHeader::kVersion;
     line["seed"] = header.seed;
     if (header.fixedDt)
-        line["fixedDt"] = *header.fixedDt;
+        line["fixedDt"] = Decimal(*header.fixedDt);
     else
         line["fixedDt"] = nullptr;
     recorder->out_ << line.dump() << '\n';
@@ -79,8 +91,8 @@ void InputRecorder::Write(std::int64_t frame, const std::vector<InputEvent>& eve
         line["frame"] = frame;
         line["event"] = ToString(e.kind);
         if (e.kind != InputEvent::Kind::BackKey) {
-            line["x"] = e.position.x;
-            line["y"] = e.position.y;
+            line["x"] = Decimal(e.position.x);
+            line["y"] = Decimal(e.position.y);
         }
         out_ << line.dump() << '\n';
     }
