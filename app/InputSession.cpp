@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -36,24 +37,43 @@ int InputSession::Prepare(Options& options, std::string& error) {
         seed_ = std::random_device{}();
     }
     if (options.autoplay) bot_ = std::make_unique<AutoPlayer>();
-    if (!options.record.empty()) {
-        engine::RecordingHeader header;
-        header.seed = seed_;
-        header.fixedDt = options.fixedDt;
-        recorder_ = engine::InputRecorder::Open(options.record, header, error);
-        if (!recorder_) return 1;
-    }
+    recordPath_ = options.record;
+    fixedDt_ = options.fixedDt;
     return 0;
 }
 
-void InputSession::Install(engine::World& world) {
+bool InputSession::Install(engine::World& world, bool headless, std::string& error) {
+    if (replayer_) {
+        const engine::RecordingHeader& recorded = replayer_->recording().header;
+        const bool known = recorded.screenWidth > 0 && recorded.screenHeight > 0;
+        if (known && headless) {
+            engine::Screen::SetSize(recorded.screenWidth, recorded.screenHeight);
+        } else if (known && (recorded.screenWidth != engine::Screen::width() ||
+                             recorded.screenHeight != engine::Screen::height())) {
+            engine::Log::Warning("[Replay] The recording was made on a " + std::to_string(recorded.screenWidth) +
+                                 " x " + std::to_string(recorded.screenHeight) + " screen, this one is " +
+                                 std::to_string(engine::Screen::width()) + " x " +
+                                 std::to_string(engine::Screen::height()) + "; the replay may not repeat the run.");
+        }
+    }
     engine::Random::InitState(static_cast<int>(seed_));
-    if (!bot_ && !replayer_) return;  // the recorder taps Input itself
-    std::function<void()> previous = world.hooks().input;
-    world.hooks().input = [this, previous] {
-        if (previous) previous();
-        Feed();
-    };
+    if (!recordPath_.empty()) {
+        engine::RecordingHeader header;
+        header.seed = seed_;
+        header.fixedDt = fixedDt_;
+        header.screenWidth = engine::Screen::width();
+        header.screenHeight = engine::Screen::height();
+        recorder_ = engine::InputRecorder::Open(recordPath_, header, error);  // taps Input itself
+        if (!recorder_) return false;
+    }
+    if (bot_ || replayer_) {
+        std::function<void()> previous = world.hooks().input;
+        world.hooks().input = [this, previous] {
+            if (previous) previous();
+            Feed();
+        };
+    }
+    return true;
 }
 
 void InputSession::Feed() {

@@ -27,14 +27,17 @@ public:
 
     // Checks the flags that concern input and reads the replay, choosing the
     // seed. A replay without --fixed-dt takes the recording's. Returns 0, or
-    // the exit code with error set: 2 for input that cannot be used (a file
-    // that is not a recording, flags that contradict it), 1 when the
-    // recording cannot be written.
+    // 2 with error set for input that cannot be used (a file that is not a
+    // recording, flags that contradict it).
     int Prepare(Options& options, std::string& error);
 
-    // Seeds engine::Random and joins the world's input phase, after what is
-    // there already (the window's event pump).
-    void Install(engine::World& world);
+    // Once the screen has its size (the window exists, or headless): seeds
+    // engine::Random, opens the recording, and joins the world's input
+    // phase after what is there already (the window's event pump). A
+    // headless replay takes the recording's screen size, so its pointer
+    // positions mean what they meant. False with error set when the
+    // recording cannot be written.
+    bool Install(engine::World& world, bool headless, std::string& error);
 
     // A replay without --frames has run as many frames as its recording.
     bool Done(long framesRun) const;
@@ -49,6 +52,8 @@ private:
 
     std::uint32_t seed_ = 0;
     bool framesGiven_ = false;
+    std::string recordPath_;
+    std::optional<float> fixedDt_;
     std::unique_ptr<AutoPlayer> bot_;
     std::unique_ptr<engine::InputRecorder> recorder_;
     std::unique_ptr<engine::InputReplayer> replayer_;

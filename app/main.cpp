@@ -94,7 +94,10 @@ int Run(const Options& options, InputSession& session) {
         backends.window->InstallInputHook(world);
     }
     backends.renderer->Install(world);
-    session.Install(world);
+    if (std::string error; !session.Install(world, options.headless, error)) {
+        engine::Log::Error("[Parcel] " + error);
+        return 1;
+    }
 
     try {
         engine::SceneManager::LoadSceneNow(options.scene);

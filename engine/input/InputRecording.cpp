@@ -69,6 +69,8 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, cons
         line["fixedDt"] = Decimal(*header.fixedDt);
     else
         line["fixedDt"] = nullptr;
+    if (header.screenWidth > 0 && header.screenHeight > 0)
+        line["screen"] = Json::array({header.screenWidth, header.screenHeight});
     recorder->out_ << line.dump() << '\n';
     recorder->out_.flush();
     if (!recorder->out_) {
@@ -158,6 +160,14 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
                 if (!FiniteNumber(line, "fixedDt", value) || value <= 0.0f || value > 1.0f)
                     return fail(lineNumber, "the header's fixedDt must be seconds above 0 and at most 1, or null");
                 recording.header.fixedDt = value;
+            }
+            if (auto screen = line.find("screen"); screen != line.end()) {
+                const bool valid = screen->is_array() && screen->size() == 2 && (*screen)[0].is_number_unsigned() &&
+                                   (*screen)[1].is_number_unsigned() && (*screen)[0] > 0 && (*screen)[1] > 0 &&
+                                   (*screen)[0] <= 65536 && (*screen)[1] <= 65536;
+                if (!valid) return fail(lineNumber, "the header's screen must be [width, height] in pixels");
+                recording.header.screenWidth = (*screen)[0].get<int>();
+                recording.header.screenHeight = (*screen)[1].get<int>();
             }
             haveHeader = true;
             continue;

@@ -4,8 +4,9 @@
 // run can be played again exactly.
 //
 // The file is JSON lines. The first line is the header:
-//   {"format":"parcel-input-recording","version":1,"seed":7,"fixedDt":0.02}
-// ("fixedDt" is null for a run on real time). Then one line per event, in
+//   {"format":"parcel-input-recording","version":1,"seed":7,"fixedDt":0.02,"screen":[540,960]}
+// ("fixedDt" is null for a run on real time; "screen", the size in pixels
+// that the pointer positions refer to, may be left out). Then one line per event, in
 // the order fed, with the index of the input phase that applied it:
 //   {"frame":12,"event":"down","x":270.0,"y":480.0}
 //   {"frame":13,"event":"move","x":270.0,"y":500.0}
@@ -30,6 +31,8 @@ struct RecordingHeader {
     static constexpr int kVersion = 1;
     std::uint32_t seed = 0;        // engine::Random's seed for the run
     std::optional<float> fixedDt;  // seconds per frame; none: real time
+    int screenWidth = 0;           // pixels; 0: not known
+    int screenHeight = 0;
 };
 
 struct RecordedEvent {

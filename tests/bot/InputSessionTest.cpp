@@ -10,6 +10,7 @@
 
 #include "InputSession.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override {
         engine::World::Reset();
+        engine::Screen::Reset();
         std::filesystem::remove(file);
     }
     std::filesystem::path file;
@@ -46,7 +48,7 @@ TEST_F(InputSessionTest, FixedFrameTimeRunsDrawTheSameRandomNumbers) {
         std::string error;
         ASSERT_EQ(session.Prepare(options, error), 0) << error;
         EXPECT_EQ(session.seed(), InputSession::kFixedDtSeed);
-        session.Install(engine::World::Get());
+        ASSERT_TRUE(session.Install(engine::World::Get(), true, error)) << error;
         if (run == 0)
             first = Draws();
         else
@@ -55,7 +57,7 @@ TEST_F(InputSessionTest, FixedFrameTimeRunsDrawTheSameRandomNumbers) {
 }
 
 TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordingDid) {
-    std::ofstream(file) << R"({"format":"parcel-input-recording","version":1,"seed":77,"fixedDt":0.025})" "\n"
+    std::ofstream(file) << R"({"format":"parcel-input-recording","version":1,"seed":77,"fixedDt":0.025,"screen":[300,600]})" "\n"
                         << R"({"frame":1,"event":"down","x":3,"y":4})" "\n"
                         << R"({"frame":3,"event":"end"})" "\n";
     Options options;
@@ -66,7 +68,9 @@ TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordin
     EXPECT_EQ(session.seed(), 77u);
     ASSERT_TRUE(options.fixedDt);
     EXPECT_EQ(*options.fixedDt, 0.025f);
-    session.Install(engine::World::Get());
+    ASSERT_TRUE(session.Install(engine::World::Get(), true, error)) << error;
+    EXPECT_EQ(engine::Screen::width(), 300) << "headless, the replay takes the recorded screen";
+    EXPECT_EQ(engine::Screen::height(), 600);
     const std::vector<float> drawn = Draws();
     engine::Random::InitState(77);
     EXPECT_EQ(drawn, Draws());

@@ -116,6 +116,7 @@ TEST_F(RunTest, AutoplayRepeatsAndItsRecordingReplaysToTheSameEnd) {
     ASSERT_GE(recorded.size(), 3u);
     EXPECT_EQ(recorded.front()["format"], "parcel-input-recording");
     EXPECT_EQ(recorded.front()["fixedDt"], 0.02);
+    EXPECT_EQ(recorded.front()["screen"], nlohmann::json::array({540, 960}));
     EXPECT_EQ(recorded.back()["event"], "end");
     EXPECT_EQ(recorded.back()["frame"], 2600);
     int downs = 0, moves = 0, ups = 0;
@@ -172,6 +173,9 @@ TEST_F(RunTest, WhatIsNotARecordingIsRefusedWithExitCode2) {
     EXPECT_NE(errors.find("differs from the recording"), std::string::npos) << errors;
     EXPECT_EQ(Parcel("--replay " + good.string() + " --autoplay", "data", &errors), 2);
     EXPECT_NE(errors.find("--autoplay"), std::string::npos) << errors;
+    // A recording that cannot be written is a failed run.
+    EXPECT_EQ(Parcel("--frames 2 --record " + (dir / "no" / "such" / "dir.rec").string(), "data", &errors), 1);
+    EXPECT_NE(errors.find("cannot write the recording"), std::string::npos) << errors;
 }
 
 TEST_F(RunTest, HelpListsTheInputFlags) {
