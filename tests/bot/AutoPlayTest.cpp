@@ -93,7 +93,7 @@ TEST_F(AutoPlayTest, ContinueAfterTheLastLevelWrapsToTheFirst) {
 TEST_F(AutoPlayTest, ClearsAllSixLevelsWithEveryReceiverReached) {
     const std::size_t levels = Game().levels.size();
     ASSERT_EQ(levels, 6u);
-    int totalGoals = 0;
+    std::vector<LevelResult> results;
     for (std::size_t n = 1; n <= levels; ++n) {
         const LevelResult r = PlayToClear();
         ASSERT_EQ(r.level, static_cast<int>(n)) << "level " << n << " was not cleared";
@@ -101,16 +101,32 @@ TEST_F(AutoPlayTest, ClearsAllSixLevelsWithEveryReceiverReached) {
         EXPECT_GT(r.goals.total, 0);
         EXPECT_EQ(r.goals.reached, r.goals.total) << "level " << n;
         EXPECT_EQ(r.score, 100 * r.goals.total) << "level " << n;
-        totalGoals += r.goals.total;
+        results.push_back(r);
     }
     RunUntil([] { return Game().state == State::Home; }, 500);
     EXPECT_EQ(Game().playerData()->level, 1) << "continue after level 6 goes back to level 1";
     const auto lines = AnalyticsLines();
-    int completes = 0;
-    for (const auto& line : lines)
-        if (line.value("status", "") == "Complete") ++completes;
-    EXPECT_EQ(completes, 6);
-    std::printf("[bot] six levels: %d receivers, %d shots, %d clicks\n", totalGoals, bot.shots(), bot.clicks());
+    int goals = 0;
+    for (const LevelResult& r : results) {
+        EXPECT_EQ(CompleteEvents(lines, r.level, r.score), 1) << "level " << r.level;
+        goals += r.goals.total;
+    }
+    std::printf("[bot] six levels: %d receivers, %d shots, %d clicks\n", goals, bot.shots(), bot.clicks());
+}
+
+TEST_F(AutoPlayTest, AfterAFailTheBotRetriesTheSameLevel) {
+    // Nothing in the levels fails a run; the hook is raised as a failure would.
+    RunUntil([] { return Game().state == State::Playing; }, 500);
+    ASSERT_EQ(Game().state, State::Playing);
+    RunUntil([] { return false; }, 100);
+    Raise(GameController::Events::OnDied);
+    ASSERT_EQ(Game().state, State::Died);
+    RunUntil([] { return Game().state == State::Home; }, 500);
+    ASSERT_EQ(Game().state, State::Home) << "the bot pressed retry";
+    EXPECT_EQ(Game().playerData()->level, 1);
+    const LevelResult r = PlayToClear();
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.goals.reached, r.goals.total);
 }
 
 }  // namespace
