@@ -25,7 +25,7 @@ namespace {
 // The truck aims at its input manager's world point times this (see Vehicle::OnUpdate).
 constexpr float kAimScale = 5.0f;
 // The truck's own bounds, should its limiter not be a world limiter.
-const engine::Rect kDefaultAimLimit(-1.2f, 2.0f, 1.2f, 6.0f);
+const engine::Rect kDefaultAimLimit{-1.2f, 2.0f, 1.2f, 6.0f};
 
 engine::Vector2 ScreenCentre() {
     return engine::Vector2(static_cast<float>(engine::Screen::width()) * 0.5f,
