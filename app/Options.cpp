@@ -30,7 +30,10 @@ std::string UsageText() {
            "  --scene NAME        the scene to start in (default: Loading), from assets/Scenes/NAME.json\n"
            "  --screenshot FILE   write the last frame as a PNG file\n"
            "  --audio-out FILE    send the whole mix to a WAV file instead of a sound device\n"
-           "  --autoplay          let a bot play (takes effect once the play field exists)\n"
+           "  --autoplay          let a bot play: it presses the buttons, aims at the receivers and fires\n"
+           "  --record FILE       write the run's pointer and back-key input to FILE (JSON lines)\n"
+           "  --replay FILE       play a recorded run's input again (with its seed and --fixed-dt;\n"
+           "                      stops where the recording ended unless --frames is given)\n"
            "  --fullscreen        start full screen\n"
            "  --verbose           also print debug log lines\n"
            "  --help              show this text\n"
@@ -102,6 +105,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(options.screenshot)) return std::nullopt;
         } else if (arg == "--audio-out") {
             if (!value(options.audioOut)) return std::nullopt;
+        } else if (arg == "--record") {
+            if (!value(options.record)) return std::nullopt;
+        } else if (arg == "--replay") {
+            if (!value(options.replay)) return std::nullopt;
         } else {
             error = "unknown option '" + arg + "'";
             return std::nullopt;

@@ -17,6 +17,8 @@ struct Options {
     std::string scene = "Loading";
     std::string screenshot;
     std::string audioOut;
+    std::string record;  // --record FILE: write the run's input
+    std::string replay;  // --replay FILE: feed a recorded run's input
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets error.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "InputSession.h"
 #include "Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/assets/SceneManager.h"
@@ -55,7 +56,7 @@ struct Backends {
     }
 };
 
-int Run(const Options& options) {
+int Run(const Options& options, InputSession& session) {
     engine::Log::SetVerbose(options.verbose);
     engine::Application::set_persistentDataPath(options.dataDir);
     engine::PlayerPrefs::Open(options.dataDir);
@@ -93,6 +94,10 @@ int Run(const Options& options) {
         backends.window->InstallInputHook(world);
     }
     backends.renderer->Install(world);
+    if (std::string error; !session.Install(world, options.headless, error)) {
+        engine::Log::Error("[Parcel] " + error);
+        return 1;
+    }
 
     try {
         engine::SceneManager::LoadSceneNow(options.scene);
@@ -107,7 +112,7 @@ int Run(const Options& options) {
     bool screenshotFailed = false;
     auto stopAsked = [&] {
         return g_stop || (backends.window && backends.window->quitRequested()) ||
-               (options.frames && frame >= *options.frames);
+               (options.frames && frame >= *options.frames) || session.Done(frame);
     };
     try {
         while (!stopAsked()) {
@@ -131,9 +136,11 @@ int Run(const Options& options) {
     } catch (const engine::reflect::ReadError& e) {
         // A scene loaded during play was broken: stop rather than run half of it.
         engine::Log::Error(std::string("[Parcel] ") + e.what());
+        session.Finish(frame);
         world.SendApplicationQuit();
         return 1;
     }
+    session.Finish(frame);
     // Quitting saves the player's record; a save that did not land must not
     // end as a success.
     const long lostBefore = engine::PlayerPrefs::lostWrites();
@@ -151,7 +158,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const std::optional<Options> options = ParseOptions(args, error);
+    std::optional<Options> options = ParseOptions(args, error);
     if (!options) {
         std::fprintf(stderr, "parcel: %s\nTry 'parcel --help'.\n", engine::Log::Escape(error).c_str());
         return 2;
@@ -160,7 +167,12 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    InputSession session;
+    if (const int code = session.Prepare(*options, error)) {
+        std::fprintf(stderr, "parcel: %s\n", engine::Log::Escape(error).c_str());
+        return code;
+    }
     // Each of these ends the run the ordinary way, so the quit step saves the record.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnSignal);
-    return Run(*options);
+    return Run(*options, session);
 }

@@ -4,10 +4,22 @@
 // raw events; tests and the autoplay bot feed them through the same calls.
 // Positions are pixels with the origin at the bottom-left, y up.
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "engine/core/Callback.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// One call of a Feed function, as fed.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, BackKey };
+    Kind kind = Kind::PointerMove;
+    Vector2 position{0, 0};  // unused for BackKey
+    bool operator==(const InputEvent&) const = default;
+};
 
 class Input {
 public:
@@ -31,6 +43,19 @@ public:
     static void BeginFrame();
     static void Reset();
 
+    // The number of input phases run so far: events fed now are applied by
+    // the input phase with this index.
+    static std::int64_t frame() { return frame_; }
+    // Forgets what was fed since the last input phase, as if nothing had been
+    // (a replay or the autoplay bot drops the window's live input this way).
+    static void DiscardPending();
+    // Sees, at the end of every input phase, the phase's index and the events
+    // it applied in the order they were fed (empty frames too). One tap at a
+    // time; an empty function removes it. Reset removes it as well. The tap
+    // must not feed events or change the tap.
+    using Tap = std::function<void(std::int64_t frame, const std::vector<InputEvent>& events)>;
+    static void SetTap(Tap tap);
+
 private:
     static inline Vector2 position_{0, 0};
     static inline Vector2 pendingPosition_{0, 0};
@@ -42,6 +67,10 @@ private:
     static inline bool pendingHeld_ = false;  // pointer state after the fed events
     static inline bool backKey_ = false;
     static inline bool pendingBackKey_ = false;
+    static inline std::int64_t frame_ = 0;
+    static inline Tap tap_;
+    static inline std::vector<InputEvent> fed_;  // since the last input phase, kept only for the tap
+    static void Keep(InputEvent::Kind kind, Vector2 position);
 };
 
 }  // namespace engine

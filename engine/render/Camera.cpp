@@ -19,8 +19,10 @@ void Camera::Describe(reflect::Fields<Camera>& f) {
 
 namespace {
 // Every camera that exists, in creation order; cameras of templates included.
+// Never destroyed: template cameras held by the asset store's statics leave
+// the list during exit, after a list with static storage would be gone.
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
+    static std::vector<Camera*>& cameras = *new std::vector<Camera*>();
     return cameras;
 }
 bool Renders(const Camera& camera) {

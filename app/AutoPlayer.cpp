@@ -1,0 +1,245 @@
+#include "AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "Framework/UI/UIButton.h"
+#include "Scripts/GameController.h"
+#include "Scripts/Goal.h"
+#include "Scripts/InputLimiter.h"
+#include "Scripts/InputManager.h"
+#include "Scripts/Level.h"
+#include "Scripts/UIHolder.h"
+#include "Scripts/Vehicle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+// The truck aims at its input manager's world point times this (see Vehicle::OnUpdate).
+constexpr float kAimScale = 5.0f;
+// The truck's own bounds, should its limiter not be a world limiter.
+const engine::Rect kDefaultAimLimit{-1.2f, 2.0f, 1.2f, 6.0f};
+
+engine::Vector2 ScreenCentre() {
+    return engine::Vector2(static_cast<float>(engine::Screen::width()) * 0.5f,
+                           static_cast<float>(engine::Screen::height()) * 0.5f);
+}
+}  // namespace
+
+void AutoPlayer::Step() {
+    GameController* game = GameController::Instance();
+    InputManager* input = InputManager::Instance();
+    if (!game || !input) return;
+    RefreshGoals(*game);
+
+    switch (phase_) {
+        case Phase::Clicking:
+            // The button was held down for one frame; now the release makes the click.
+            Release();
+            phase_ = Phase::Idle;
+            cooldown_ = settings_.clickCooldownFrames;
+            return;
+        case Phase::Aiming:
+            Aim(*game, *input);
+            return;
+        case Phase::Idle:
+            break;
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    if (Framework::UI::UIButton* button = ButtonToPress(*game)) {
+        Click(*button);
+        return;
+    }
+    if (game->state == GameController::State::Playing) StartAim(*game, *input);
+}
+
+// ---- pointer ------------------------------------------------------------------
+
+void AutoPlayer::Press(engine::Vector2 at) {
+    finger_ = at;
+    engine::Input::FeedPointerDown(finger_);
+    pointerDown_ = true;
+    heldFrames_ = 0;
+}
+
+void AutoPlayer::Move(engine::Vector2 to) {
+    finger_ = to;
+    engine::Input::FeedPointerMove(finger_);
+}
+
+void AutoPlayer::Release() {
+    if (!pointerDown_) return;
+    engine::Input::FeedPointerUp(finger_);
+    pointerDown_ = false;
+}
+
+// ---- screens ------------------------------------------------------------------
+
+Framework::UI::UIButton* AutoPlayer::ButtonToPress(const GameController& game) const {
+    const UIHolder* ui = game.uiHolder.get();
+    if (!ui || ui->isBlocked()) return nullptr;
+    Framework::UI::UIButton* button = nullptr;
+    switch (game.state) {
+        case GameController::State::Home:
+            if (ui->homeUI && ui->homeUI->visible()) button = ui->homeUI->playButton.get();
+            break;
+        case GameController::State::Cleared:
+            if (ui->completeUI && ui->completeUI->visible()) button = ui->completeUI->continueButton.get();
+            break;
+        case GameController::State::Died:
+            if (ui->faiUI && ui->faiUI->visible()) button = ui->faiUI->retryButton.get();
+            break;
+        default:
+            break;
+    }
+    if (!button || !button->gameObject().activeInHierarchy() || !button->buttonEnabled()) return nullptr;
+    if (!button->GetComponent<engine::RectTransform>()) return nullptr;
+    return button;
+}
+
+void AutoPlayer::Click(Framework::UI::UIButton& button) {
+    const engine::Rect r = button.GetComponent<engine::RectTransform>()->screenRect();
+    Press(engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
+    phase_ = Phase::Clicking;
+    ++clicks_;
+}
+
+// ---- play ---------------------------------------------------------------------
+
+void AutoPlayer::RefreshGoals(const GameController& game) {
+    const Level* level = game.currentLevel.get();
+    if (level == cachedLevel_) return;
+    cachedLevel_ = level;
+    goals_.clear();
+    fired_.clear();
+    target_ = nullptr;
+    if (!level) return;
+    for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) goals_.emplace_back(goal);
+}
+
+bool AutoPlayer::FiredRecently(const Goal& goal) const {
+    for (const Fired& f : fired_)
+        if (f.goal.get() == &goal && engine::Time::time() - f.time < settings_.retryAfter) return true;
+    return false;
+}
+
+void AutoPlayer::AimBounds(const InputManager& input, engine::Vector2& min, engine::Vector2& max) const {
+    // A world limiter reads its rectangle as bounds: x..width, y..height.
+    const auto* limiter = dynamic_cast<const WorldLimiter*>(input.inputLimiter.get());
+    const engine::Rect limit = limiter ? limiter->limit : kDefaultAimLimit;
+    const float m = settings_.boundMargin;
+    min = engine::Vector2(limit.x + m, limit.y + m);
+    max = engine::Vector2(limit.width - m, limit.height - m);
+}
+
+engine::Vector2 AutoPlayer::NeededWorldPoint(const Vehicle& vehicle, const Goal& goal) const {
+    // The cross-hair lies at (target.x, target.y) in its parent's x-z plane.
+    // A release fed now fires in this frame, before the truck moves again,
+    // from where this frame's drive leaves it: lead the receiver by that drive.
+    const engine::Transform& aimFrame = *vehicle.crossHair->transform().parent();
+    const engine::Vector3 drive = vehicle.transform().right() * (Vehicle::SPEED * engine::Time::deltaTime());
+    const engine::Vector3 local = aimFrame.InverseTransformPoint(goal.transform().position() - drive);
+    return engine::Vector2(local.x, local.z) / kAimScale;
+}
+
+engine::Vector2 AutoPlayer::ScreenPointFor(InputManager& input, engine::Vector2 worldPoint) const {
+    // The input manager's own conversion, without leaving a trace on it.
+    const engine::Vector2 saved = input.ScreenPoint;
+    input.set_WorldPoint(worldPoint);
+    const engine::Vector2 screen = input.ScreenPoint;
+    input.ScreenPoint = saved;
+    return screen;
+}
+
+float AutoPlayer::MaxStep() const {
+    return std::max(1.0f, settings_.maxDragPerFrame * static_cast<float>(engine::Screen::height()));
+}
+
+AutoPlayer::Choice AutoPlayer::ChooseGoal(const Vehicle& vehicle, InputManager& input) const {
+    engine::Vector2 min, max;
+    AimBounds(input, min, max);
+    // How far ahead a receiver drifts back, in world-point units, per frame of dragging.
+    const float drift = Vehicle::SPEED * engine::Time::deltaTime() / kAimScale;
+    Choice best;
+    float bestAhead = std::numeric_limits<float>::infinity();
+    for (const engine::Ref<Goal>& ref : goals_) {
+        Goal* goal = ref.get();
+        if (!goal || goal->reached() || FiredRecently(*goal)) continue;
+        const engine::Vector2 need = NeededWorldPoint(vehicle, *goal);
+        if (need.x < min.x || need.x > max.x) continue;  // beside the road, out of reach for good
+        const float pixels = glm::length(ScreenPointFor(input, glm::clamp(need, min, max)) - input.ScreenPoint);
+        const float dragFrames = std::ceil(pixels / MaxStep()) + 2.0f;
+        if (need.y - dragFrames * drift < min.y) continue;  // too close to reach before it passes
+        if (need.y < bestAhead) {
+            bestAhead = need.y;
+            best.goal = goal;
+            best.inReachNow = need.y <= max.y;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::StartAim(GameController& game, InputManager& input) {
+    Vehicle* vehicle = game.vehicle.get();
+    if (!vehicle || vehicle->state != Vehicle::State::Driving) return;
+    if (!vehicle->crossHair || !vehicle->crossHair->transform().parent()) return;
+    const Choice choice = ChooseGoal(*vehicle, input);
+    if (!choice.goal || !choice.inReachNow) return;  // nothing to aim at, or the nearest is still coming
+    target_ = choice.goal;
+    Press(ScreenCentre());
+    phase_ = Phase::Aiming;
+}
+
+void AutoPlayer::Aim(GameController& game, InputManager& input) {
+    Vehicle* vehicle = game.vehicle.get();
+    if (!vehicle || game.state != GameController::State::Playing || vehicle->state != Vehicle::State::Aiming ||
+        !vehicle->crossHair || !vehicle->crossHair->transform().parent()) {
+        // The press did not start an aim, or play ended under the finger.
+        Release();
+        phase_ = Phase::Idle;
+        return;
+    }
+    ++heldFrames_;
+    Goal* goal = target_.get();
+    if (!goal || goal->reached()) {
+        const Choice choice = ChooseGoal(*vehicle, input);
+        goal = choice.inReachNow ? choice.goal : nullptr;
+        target_ = goal;
+        if (!goal) return;  // keep the finger still until a receiver comes in reach
+    }
+
+    // The cross-hair shows now where a release in this frame lands.
+    const engine::Vector3 cross = vehicle->crossHair->transform().position();
+    const engine::Vector3 centre = goal->transform().position();
+    const float miss = glm::length(engine::Vector2(cross.x - centre.x, cross.z - centre.z));
+    if (miss <= settings_.releaseTolerance) {
+        Release();
+        fired_.push_back(Fired{target_, engine::Time::time()});
+        target_ = nullptr;
+        ++shots_;
+        phase_ = Phase::Idle;
+        return;
+    }
+
+    engine::Vector2 min, max;
+    AimBounds(input, min, max);
+    const engine::Vector2 need = NeededWorldPoint(*vehicle, *goal);
+    if (need.x < min.x || need.x > max.x || need.y < min.y) {
+        target_ = nullptr;  // it got away; choose again next frame
+        return;
+    }
+    engine::Vector2 delta = ScreenPointFor(input, glm::clamp(need, min, max)) - input.ScreenPoint;
+    const float length = glm::length(delta);
+    if (length > MaxStep()) delta *= MaxStep() / length;
+    if (length > 0.0f) Move(finger_ + delta);
+}

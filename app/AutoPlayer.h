@@ -1,0 +1,91 @@
+#pragma once
+// A bot that plays Parcel Drive through the primary pointer, as a person
+// would: it presses the screens' buttons (play, continue, retry), and in play
+// presses, drags the virtual pointer until the cross-hair lies over the
+// nearest open receiver, leading for the truck's motion, and releases.
+//
+// It only looks at the game (the controller, its truck and screens, the
+// level's receivers, the input manager's conversions) and only acts by
+// feeding Input, so a run it plays can be recorded and replayed like any
+// other. It depends on nothing but the game state: with a fixed frame time
+// and a fixed seed its runs repeat exactly.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+class GameController;
+class Goal;
+class InputManager;
+class Level;
+class Vehicle;
+namespace Framework::UI {
+class UIButton;
+}
+
+class AutoPlayer {
+public:
+    struct Settings {
+        float maxDragPerFrame = 0.03f;   // screen heights a finger moves in one frame
+        float releaseTolerance = 0.3f;   // world units from cross-hair to receiver centre at release
+        float boundMargin = 0.1f;        // world-point units kept clear of the aim bounds
+        float retryAfter = 1.5f;         // seconds of game time before a missed receiver is aimed at again
+        int clickCooldownFrames = 10;    // frames between the release of a button and the next press
+    };
+
+    AutoPlayer() = default;
+    explicit AutoPlayer(Settings settings) : settings_(settings) {}
+
+    // Looks at the game and feeds this frame's pointer events. Call it from
+    // the frame loop's input hook, before Input applies what was fed.
+    void Step();
+
+    int shots() const { return shots_; }
+    int clicks() const { return clicks_; }
+    bool pointerDown() const { return pointerDown_; }
+
+private:
+    enum class Phase { Idle, Clicking, Aiming };
+
+    struct Fired {
+        engine::Ref<Goal> goal;
+        float time = 0.0f;
+    };
+    struct Choice {
+        Goal* goal = nullptr;
+        bool inReachNow = false;
+    };
+
+    Framework::UI::UIButton* ButtonToPress(const GameController& game) const;
+    void Click(Framework::UI::UIButton& button);
+    void StartAim(GameController& game, InputManager& input);
+    void Aim(GameController& game, InputManager& input);
+    void Press(engine::Vector2 at);
+    void Move(engine::Vector2 to);
+    void Release();
+
+    void RefreshGoals(const GameController& game);
+    bool FiredRecently(const Goal& goal) const;
+    Choice ChooseGoal(const Vehicle& vehicle, InputManager& input) const;
+    // The world point (the input manager's) that puts the cross-hair over
+    // the receiver when the pointer is released in the next frame.
+    engine::Vector2 NeededWorldPoint(const Vehicle& vehicle, const Goal& goal) const;
+    engine::Vector2 ScreenPointFor(InputManager& input, engine::Vector2 worldPoint) const;
+    float MaxStep() const;
+    void AimBounds(const InputManager& input, engine::Vector2& min, engine::Vector2& max) const;
+
+    Settings settings_;
+    Phase phase_ = Phase::Idle;
+    bool pointerDown_ = false;
+    engine::Vector2 finger_{0, 0};
+    int heldFrames_ = 0;
+    int cooldown_ = 0;
+    engine::Ref<Goal> target_;
+    const Level* cachedLevel_ = nullptr;
+    std::vector<engine::Ref<Goal>> goals_;
+    std::vector<Fired> fired_;
+    int shots_ = 0;
+    int clicks_ = 0;
+};

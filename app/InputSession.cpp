@@ -1,0 +1,95 @@
+#include "InputSession.h"
+
+#include <cstdio>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+int InputSession::Prepare(Options& options, std::string& error) {
+    framesGiven_ = options.frames.has_value();
+    if (!options.replay.empty()) {
+        if (options.autoplay) {
+            error = "--replay plays the recorded input; it cannot be combined with --autoplay";
+            return 2;
+        }
+        std::optional<engine::InputRecording> recording = engine::InputRecording::Load(options.replay, error);
+        if (!recording) return 2;
+        const std::optional<float> recordedDt = recording->header.fixedDt;
+        if (recordedDt && options.fixedDt && *options.fixedDt != *recordedDt) {
+            char text[160];
+            std::snprintf(text, sizeof text, "--fixed-dt %g differs from the recording's %g; the replay would not repeat the run",
+                          static_cast<double>(*options.fixedDt), static_cast<double>(*recordedDt));
+            error = text;
+            return 2;
+        }
+        if (recordedDt && !options.fixedDt) options.fixedDt = recordedDt;
+        if (!recordedDt)
+            engine::Log::Warning("[Replay] The recording ran on real time; its replay may not repeat the run.");
+        seed_ = recording->header.seed;
+        replayer_ = std::make_unique<engine::InputReplayer>(std::move(*recording));
+    } else if (options.fixedDt) {
+        seed_ = kFixedDtSeed;
+    } else {
+        seed_ = std::random_device{}();
+    }
+    if (options.autoplay) bot_ = std::make_unique<AutoPlayer>();
+    recordPath_ = options.record;
+    fixedDt_ = options.fixedDt;
+    return 0;
+}
+
+bool InputSession::Install(engine::World& world, bool headless, std::string& error) {
+    if (replayer_) {
+        const engine::RecordingHeader& recorded = replayer_->recording().header;
+        const bool known = recorded.screenWidth > 0 && recorded.screenHeight > 0;
+        if (known && headless) {
+            engine::Screen::SetSize(recorded.screenWidth, recorded.screenHeight);
+        } else if (known && (recorded.screenWidth != engine::Screen::width() ||
+                             recorded.screenHeight != engine::Screen::height())) {
+            engine::Log::Warning("[Replay] The recording was made on a " + std::to_string(recorded.screenWidth) +
+                                 " x " + std::to_string(recorded.screenHeight) + " screen, this one is " +
+                                 std::to_string(engine::Screen::width()) + " x " +
+                                 std::to_string(engine::Screen::height()) + "; the replay may not repeat the run.");
+        }
+    }
+    engine::Random::InitState(static_cast<int>(seed_));
+    if (!recordPath_.empty()) {
+        engine::RecordingHeader header;
+        header.seed = seed_;
+        header.fixedDt = fixedDt_;
+        header.screenWidth = engine::Screen::width();
+        header.screenHeight = engine::Screen::height();
+        recorder_ = engine::InputRecorder::Open(recordPath_, header, error);  // taps Input itself
+        if (!recorder_) return false;
+    }
+    if (bot_ || replayer_) {
+        std::function<void()> previous = world.hooks().input;
+        world.hooks().input = [this, previous] {
+            if (previous) previous();
+            Feed();
+        };
+    }
+    return true;
+}
+
+void InputSession::Feed() {
+    engine::Input::DiscardPending();  // the window's live input has no say in this run
+    if (replayer_) replayer_->FeedDue();
+    if (bot_) bot_->Step();
+}
+
+bool InputSession::Done(long framesRun) const {
+    if (!replayer_ || framesGiven_) return false;
+    const std::optional<std::int64_t> frames = replayer_->recording().frames;
+    return frames && framesRun >= *frames;
+}
+
+void InputSession::Finish(long framesRun) {
+    if (!recorder_) return;
+    recorder_->Finish(framesRun);
+    if (recorder_->failed()) engine::Log::Error("[Record] Could not write every line of the recording.");
+}

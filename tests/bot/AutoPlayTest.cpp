@@ -1,0 +1,132 @@
+// The autoplay bot plays the real main scene in-process: whole levels with
+// every receiver reached, the continue after the last level, all six levels.
+
+#include <cstdio>
+
+#include "BotFixture.h"
+#include "Scripts/HomeUI.h"
+#include "Scripts/UIHolder.h"
+#include "engine/ui/TextLabel.h"
+
+namespace {
+
+using State = GameController::State;
+
+class AutoPlayTest : public BotFixture {
+protected:
+    struct LevelResult {
+        int level = 0;
+        GoalCount goals;
+        int score = 0;
+        long frames = 0;  // from the press on play to the clear
+    };
+
+    // Plays from wherever the game is to the next clear: the result, or a
+    // level of 0 when no clear came within the limit.
+    LevelResult PlayToClear(long limit = 4000) {
+        LevelResult result;
+        long started = -1;
+        long frame = 0;
+        RunUntil(
+            [&] {
+                ++frame;
+                if (started < 0 && Game().state == State::Playing) started = frame;
+                return started >= 0 && Game().state == State::Cleared;
+            },
+            limit);
+        if (started < 0 || Game().state != State::Cleared) return result;
+        result.level = Game().playerData()->level;
+        result.goals = CountGoals();
+        result.score = Game().score;
+        result.frames = frame - started;
+        return result;
+    }
+
+    static int CompleteEvents(const std::vector<nlohmann::json>& lines, int level, int score) {
+        char progression[8];
+        std::snprintf(progression, sizeof progression, "%05d", level);
+        int found = 0;
+        for (const auto& line : lines)
+            if (line.value("call", "") == "progression" && line.value("status", "") == "Complete" &&
+                line.value("progression01", "") == progression && line.contains("score") && line["score"] == score)
+                ++found;
+        return found;
+    }
+
+    static void Report(const LevelResult& r) {
+        std::printf("[bot] level %d: goals %d/%d, score %d, %ld frames of play\n", r.level, r.goals.reached,
+                    r.goals.total, r.score, r.frames);
+    }
+};
+
+TEST_F(AutoPlayTest, PlaysLevelOneWithEveryReceiverReached) {
+    const LevelResult r = PlayToClear();
+    ASSERT_EQ(r.level, 1) << "level 1 was not cleared";
+    Report(r);
+    EXPECT_GT(r.goals.total, 0);
+    EXPECT_EQ(r.goals.reached, r.goals.total);
+    EXPECT_EQ(r.score, 100 * r.goals.total);
+    EXPECT_EQ(CompleteEvents(AnalyticsLines(), 1, r.score), 1) << "one complete progression line with the score";
+    EXPECT_GE(bot.shots(), r.goals.total);
+    EXPECT_FALSE(bot.pointerDown());
+}
+
+TEST_F(AutoPlayTest, ContinueAfterTheLastLevelWrapsToTheFirst) {
+    // One level in the list: level 1 is also the last.
+    RunUntil([] { return Game().state == State::Home; }, 200);
+    ASSERT_EQ(Game().state, State::Home);
+    Game().levels.resize(1);
+
+    const LevelResult r = PlayToClear();
+    ASSERT_EQ(r.level, 1);
+    const Level* first = Game().currentLevel.get();
+    RunUntil([] { return Game().state == State::Home; }, 500);
+    ASSERT_EQ(Game().state, State::Home) << "the bot pressed continue";
+    EXPECT_EQ(Game().playerData()->level, 1);
+    RunUntil([&] { return Game().currentLevel.get() && Game().currentLevel.get() != first; }, 10);
+    ASSERT_NE(Game().currentLevel.get(), nullptr);
+    EXPECT_NE(Game().currentLevel.get(), first) << "a fresh copy of level 1";
+    EXPECT_EQ(CountGoals().reached, 0);
+    EXPECT_EQ(UIHolder::Instance()->homeUI->levelText->text(), "LEVEL 1");
+}
+
+TEST_F(AutoPlayTest, ClearsAllSixLevelsWithEveryReceiverReached) {
+    const std::size_t levels = Game().levels.size();
+    ASSERT_EQ(levels, 6u);
+    std::vector<LevelResult> results;
+    for (std::size_t n = 1; n <= levels; ++n) {
+        const LevelResult r = PlayToClear();
+        ASSERT_EQ(r.level, static_cast<int>(n)) << "level " << n << " was not cleared";
+        Report(r);
+        EXPECT_GT(r.goals.total, 0);
+        EXPECT_EQ(r.goals.reached, r.goals.total) << "level " << n;
+        EXPECT_EQ(r.score, 100 * r.goals.total) << "level " << n;
+        results.push_back(r);
+    }
+    RunUntil([] { return Game().state == State::Home; }, 500);
+    EXPECT_EQ(Game().playerData()->level, 1) << "continue after level 6 goes back to level 1";
+    const auto lines = AnalyticsLines();
+    int goals = 0;
+    for (const LevelResult& r : results) {
+        EXPECT_EQ(CompleteEvents(lines, r.level, r.score), 1) << "level " << r.level;
+        goals += r.goals.total;
+    }
+    std::printf("[bot] six levels: %d receivers, %d shots, %d clicks\n", goals, bot.shots(), bot.clicks());
+}
+
+TEST_F(AutoPlayTest, AfterAFailTheBotRetriesTheSameLevel) {
+    // Nothing in the levels fails a run; the hook is raised as a failure would.
+    RunUntil([] { return Game().state == State::Playing; }, 500);
+    ASSERT_EQ(Game().state, State::Playing);
+    RunUntil([] { return false; }, 100);
+    Raise(GameController::Events::OnDied);
+    ASSERT_EQ(Game().state, State::Died);
+    RunUntil([] { return Game().state == State::Home; }, 500);
+    ASSERT_EQ(Game().state, State::Home) << "the bot pressed retry";
+    EXPECT_EQ(Game().playerData()->level, 1);
+    const LevelResult r = PlayToClear();
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.goals.reached, r.goals.total);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// The real main scene run in-process with the autoplay bot feeding the
+// input phase, as the executable's --autoplay does: fixed frame time, the
+// fixed seed, analytics written under a temporary data directory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../support/EngineFixture.h"
+#include "AutoPlayer.h"
+#include "InputSession.h"
+#include "Scripts/GameController.h"
+#include "Scripts/Goal.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+
+class BotFixture : public EngineFixture {
+protected:
+    static constexpr float kDt = 0.02f;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("parcel-bot-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        savedDataPath = engine::Application::persistentDataPath();
+        engine::Application::set_persistentDataPath(dataDir.string());
+        engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
+        engine::Screen::SetSize(540, 960);
+        engine::SceneManager::Reset();
+        engine::SceneManager::LoadSceneNow("Main");
+        engine::World::Get().hooks().input = [this] { bot.Step(); };
+    }
+
+    void TearDown() override {
+        engine::World::Get().hooks().input = nullptr;
+        EngineFixture::TearDown();
+        engine::Screen::Reset();
+        engine::Application::set_persistentDataPath(savedDataPath);
+        std::filesystem::remove_all(dataDir);
+    }
+
+    static GameController& Game() { return *GameController::Instance(); }
+
+    // Runs frames until done() holds after a frame or the limit is reached;
+    // the number of frames run.
+    template <class Done>
+    long RunUntil(Done done, long limit) {
+        long frames = 0;
+        while (frames < limit && !done()) {
+            engine::World::Get().RunFrame(kDt);
+            ++frames;
+        }
+        return frames;
+    }
+
+    struct GoalCount {
+        int reached = 0;
+        int total = 0;
+    };
+    static GoalCount CountGoals() {
+        GoalCount count;
+        if (Level* level = Game().currentLevel.get()) {
+            for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) {
+                ++count.total;
+                if (goal->reached()) ++count.reached;
+            }
+        }
+        return count;
+    }
+
+    std::vector<nlohmann::json> AnalyticsLines(const char* file = "gameanalytics.jsonl") const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(dataDir / "analytics" / file);
+        for (std::string text; std::getline(in, text);)
+            if (!text.empty()) lines.push_back(nlohmann::json::parse(text));
+        return lines;
+    }
+
+    std::filesystem::path dataDir;
+    std::string savedDataPath;
+    AutoPlayer bot;
+};

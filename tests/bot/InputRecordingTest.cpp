@@ -1,0 +1,124 @@
+// The recorder writes what each input phase applied, whoever fed it; the
+// replayer feeds it back so that every phase sees the same pointer state.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputRecording.h"
+
+namespace {
+
+using engine::Input;
+using engine::InputEvent;
+using Kind = engine::InputEvent::Kind;
+
+struct PhaseState {
+    bool down, held, up, back;
+    float x, y;
+    bool operator==(const PhaseState&) const = default;
+};
+
+PhaseState Phase() {
+    Input::BeginFrame();
+    const auto p = Input::mousePosition();
+    return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0), Input::backKeyDown(),
+            p.x, p.y};
+}
+
+// Five phases of input: a press, a drag with two moves in one frame, a
+// release and a press-and-release between two phases, the back key.
+std::vector<PhaseState> FeedScript() {
+    std::vector<PhaseState> seen;
+    Input::FeedPointerDown({10.5f, 20.25f});
+    seen.push_back(Phase());
+    Input::FeedPointerMove({11.0f, 21.0f});
+    Input::FeedPointerMove({12.125f, 0.1f});
+    seen.push_back(Phase());
+    Input::FeedPointerUp({12.125f, 0.1f});
+    Input::FeedBackKey();
+    seen.push_back(Phase());
+    seen.push_back(Phase());  // nothing fed
+    Input::FeedPointerDown({300, 400});
+    Input::FeedPointerUp({300, 400});
+    seen.push_back(Phase());
+    return seen;
+}
+
+class InputRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        file = std::filesystem::temp_directory_path() /
+               ("parcel-input-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec");
+    }
+    void TearDown() override {
+        Input::Reset();
+        std::filesystem::remove(file);
+    }
+    std::filesystem::path file;
+};
+
+TEST_F(InputRecordingTest, ARecordedRunReplaysPhaseForPhase) {
+    engine::RecordingHeader header;
+    header.seed = 4242;
+    header.fixedDt = 0.02f;
+    std::string error;
+    auto recorder = engine::InputRecorder::Open(file.string(), header, error);
+    ASSERT_NE(recorder, nullptr) << error;
+    const std::vector<PhaseState> recorded = FeedScript();
+    recorder->Finish(Input::frame());
+    EXPECT_FALSE(recorder->failed());
+
+    auto recording = engine::InputRecording::Load(file.string(), error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_EQ(recording->header.seed, 4242u);
+    ASSERT_TRUE(recording->header.fixedDt);
+    EXPECT_EQ(*recording->header.fixedDt, 0.02f);
+    EXPECT_EQ(recording->frames, 5);
+    ASSERT_EQ(recording->events.size(), 7u);
+    EXPECT_EQ(recording->events[0].frame, 0);
+    EXPECT_EQ(recording->events[2].event, (InputEvent{Kind::PointerMove, {12.125f, 0.1f}})) << "positions exact";
+    EXPECT_EQ(recording->events[4].event.kind, Kind::BackKey);
+    EXPECT_EQ(recording->events[5].frame, 4);
+
+    // Played back from a fresh start, every phase sees what it saw.
+    Input::Reset();
+    engine::InputReplayer replayer(std::move(*recording));
+    std::vector<PhaseState> replayed;
+    for (int i = 0; i < 5; ++i) {
+        replayer.FeedDue();
+        replayed.push_back(Phase());
+    }
+    EXPECT_TRUE(replayer.exhausted());
+    EXPECT_EQ(replayed, recorded);
+}
+
+TEST_F(InputRecordingTest, DiscardedInputIsNeitherAppliedNorRecorded) {
+    std::string error;
+    auto recorder = engine::InputRecorder::Open(file.string(), engine::RecordingHeader{}, error);
+    ASSERT_NE(recorder, nullptr) << error;
+    Input::FeedPointerDown({5, 5});
+    Phase();
+    Input::FeedPointerUp({9, 9});  // the live input a replay drops
+    Input::FeedBackKey();
+    Input::DiscardPending();
+    const PhaseState after = Phase();
+    EXPECT_TRUE(after.held) << "the release was dropped";
+    EXPECT_FALSE(after.back);
+    EXPECT_EQ(after.x, 5.0f);
+    recorder->Finish(Input::frame());
+
+    auto recording = engine::InputRecording::Load(file.string(), error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_FALSE(recording->header.fixedDt) << "real time";
+    ASSERT_EQ(recording->events.size(), 1u);
+    EXPECT_EQ(recording->events[0].event.kind, Kind::PointerDown);
+}
+
+}  // namespace

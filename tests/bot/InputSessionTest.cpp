@@ -1,0 +1,95 @@
+// The run's seed and input sources: a fixed frame time means a fixed seed,
+// a replay brings its own seed and frame time and ends where it was recorded.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+#include "InputSession.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+std::vector<float> Draws() {
+    std::vector<float> values;
+    for (int i = 0; i < 8; ++i) values.push_back(engine::Random::value());
+    return values;
+}
+
+class InputSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        file = std::filesystem::temp_directory_path() /
+               ("parcel-session-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec");
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Screen::Reset();
+        std::filesystem::remove(file);
+    }
+    std::filesystem::path file;
+};
+
+TEST_F(InputSessionTest, FixedFrameTimeRunsDrawTheSameRandomNumbers) {
+    std::vector<float> first;
+    for (int run = 0; run < 2; ++run) {
+        engine::Random::InitState(1000 + run);  // whatever came before
+        Options options;
+        options.fixedDt = 0.02f;
+        InputSession session;
+        std::string error;
+        ASSERT_EQ(session.Prepare(options, error), 0) << error;
+        EXPECT_EQ(session.seed(), InputSession::kFixedDtSeed);
+        ASSERT_TRUE(session.Install(engine::World::Get(), true, error)) << error;
+        if (run == 0)
+            first = Draws();
+        else
+            EXPECT_EQ(Draws(), first);
+    }
+}
+
+TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordingDid) {
+    std::ofstream(file) << R"({"format":"parcel-input-recording","version":1,"seed":77,"fixedDt":0.025,"screen":[300,600]})" "\n"
+                        << R"({"frame":1,"event":"down","x":3,"y":4})" "\n"
+                        << R"({"frame":3,"event":"end"})" "\n";
+    Options options;
+    options.replay = file.string();
+    InputSession session;
+    std::string error;
+    ASSERT_EQ(session.Prepare(options, error), 0) << error;
+    EXPECT_EQ(session.seed(), 77u);
+    ASSERT_TRUE(options.fixedDt);
+    EXPECT_EQ(*options.fixedDt, 0.025f);
+    ASSERT_TRUE(session.Install(engine::World::Get(), true, error)) << error;
+    EXPECT_EQ(engine::Screen::width(), 300) << "headless, the replay takes the recorded screen";
+    EXPECT_EQ(engine::Screen::height(), 600);
+    const std::vector<float> drawn = Draws();
+    engine::Random::InitState(77);
+    EXPECT_EQ(drawn, Draws());
+
+    // The replay feeds through the input phase: the press lands in frame 1.
+    engine::World::Get().RunFrame(0.025f);
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));
+    engine::World::Get().RunFrame(0.025f);
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    EXPECT_EQ(engine::Input::mousePosition().x, 3.0f);
+    EXPECT_FALSE(session.Done(2));
+    EXPECT_TRUE(session.Done(3));
+
+    Options withFrames;
+    withFrames.replay = file.string();
+    withFrames.frames = 10;
+    InputSession longer;
+    ASSERT_EQ(longer.Prepare(withFrames, error), 0) << error;
+    EXPECT_FALSE(longer.Done(3)) << "--frames decides";
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The executable as a user runs it: --autoplay with a fixed frame time
+// repeats exactly, a recorded run replays to the same end, and a file that
+// is not a recording is refused with exit code 2.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("parcel-bot-run-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs build/parcel headless with its own data directory; the exit code.
+    int Parcel(const std::string& flags, const std::string& dataDir, std::string* errors = nullptr) const {
+        const fs::path err = dir / "stderr.txt";
+        const std::string command = std::string("env -u DISPLAY ") + PARCEL_BINARY_DIR + "/parcel --headless " +
+                                    flags + " --data-dir " + (dir / dataDir).string() + " >/dev/null 2>" +
+                                    err.string();
+        const int status = std::system(command.c_str());
+        if (errors) {
+            std::ifstream in(err);
+            errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Analytics lines of a run, without their time stamps.
+    std::vector<nlohmann::json> Analytics(const std::string& dataDir, const char* file) const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(dir / dataDir / "analytics" / file);
+        for (std::string text; std::getline(in, text);) {
+            if (text.empty()) continue;
+            nlohmann::json line = nlohmann::json::parse(text);
+            line.erase("time");
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // The saved player record, without its dates.
+    nlohmann::json Record(const std::string& dataDir) const {
+        engine::PlayerPrefs::Open((dir / dataDir).string());
+        const std::string text = engine::PlayerPrefs::GetString("PlayerData");
+        engine::PlayerPrefs::Close();
+        if (text.empty()) return nullptr;
+        nlohmann::json record = nlohmann::json::parse(text);
+        record.erase("firstPlayedDate");
+        record.erase("lastPlayedDate");
+        return record;
+    }
+
+    std::vector<nlohmann::json> Lines(const fs::path& file) const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(file);
+        for (std::string text; std::getline(in, text);)
+            if (!text.empty()) lines.push_back(nlohmann::json::parse(text));
+        return lines;
+    }
+
+    void Write(const fs::path& file, const std::string& text) const { std::ofstream(file) << text; }
+
+    fs::path dir;
+};
+
+// Long enough to clear level 1 and play into level 2.
+const std::string kAutoplay = "--autoplay --fixed-dt 0.02 --frames 2600";
+
+TEST_F(RunTest, AutoplayRepeatsAndItsRecordingReplaysToTheSameEnd) {
+    const fs::path recording = dir / "run.rec";
+    ASSERT_EQ(Parcel(kAutoplay + " --record " + recording.string(), "first"), 0);
+    ASSERT_EQ(Parcel(kAutoplay, "second"), 0);
+    // The replay takes its frame time from the recording and stops where it ended.
+    const fs::path again = dir / "replay.rec";
+    ASSERT_EQ(Parcel("--replay " + recording.string() + " --record " + again.string(), "replay"), 0);
+
+    const auto lines = Analytics("first", "gameanalytics.jsonl");
+    int completes = 0;
+    for (const auto& line : lines)
+        if (line.value("status", "") == "Complete") {
+            ++completes;
+            EXPECT_GT(line.value("score", 0), 0);
+        }
+    EXPECT_GE(completes, 1) << "the bot cleared level 1";
+    for (const char* file : {"gameanalytics.jsonl", "vela.jsonl"}) {
+        EXPECT_EQ(Analytics("second", file), Analytics("first", file)) << file << ": two runs, same flags";
+        EXPECT_EQ(Analytics("replay", file), Analytics("first", file)) << file << ": the replay";
+    }
+    const nlohmann::json record = Record("first");
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("level", 0), 2) << "the run was in level 2 when it stopped";
+    EXPECT_EQ(Record("second"), record);
+    EXPECT_EQ(Record("replay"), record);
+
+    // The recording: its header, the bot's presses, drags and releases, the end.
+    const auto recorded = Lines(recording);
+    ASSERT_GE(recorded.size(), 3u);
+    EXPECT_EQ(recorded.front()["format"], "parcel-input-recording");
+    EXPECT_EQ(recorded.front()["fixedDt"], 0.02);
+    EXPECT_EQ(recorded.front()["screen"], nlohmann::json::array({540, 960}));
+    EXPECT_EQ(recorded.back()["event"], "end");
+    EXPECT_EQ(recorded.back()["frame"], 2600);
+    int downs = 0, moves = 0, ups = 0;
+    for (const auto& line : recorded) {
+        const std::string event = line.value("event", "");
+        downs += event == "down";
+        moves += event == "move";
+        ups += event == "up";
+    }
+    EXPECT_EQ(downs, ups);
+    EXPECT_GT(moves, 0);
+    // Re-recorded while replaying, the input is the same, line for line.
+    EXPECT_EQ(Lines(again), recorded);
+}
+
+TEST_F(RunTest, WhatIsNotARecordingIsRefusedWithExitCode2) {
+    const std::string header = R"({"format":"parcel-input-recording","version":1,"seed":1,"fixedDt":0.02})";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not an input recording"},
+        {"empty", "", "not an input recording"},
+        {"other json", R"({"call":"initialize","frame":0})" "\n", "not an input recording"},
+        {"version", R"({"format":"parcel-input-recording","version":9,"seed":1,"fixedDt":0.02})" "\n", "version"},
+        {"no seed", R"({"format":"parcel-input-recording","version":1,"fixedDt":0.02})" "\n", "seed"},
+        {"bad dt", R"({"format":"parcel-input-recording","version":1,"seed":1,"fixedDt":-1})" "\n", "fixedDt"},
+        {"unknown event", header + "\n" R"({"frame":3,"event":"jump"})" "\n", "unknown event"},
+        {"no position", header + "\n" R"({"frame":3,"event":"down"})" "\n", "\"x\""},
+        {"negative frame", header + "\n" R"({"frame":-3,"event":"back"})" "\n", "frame"},
+        {"backwards", header + "\n" R"({"frame":5,"event":"back"})" "\n" R"({"frame":4,"event":"back"})" "\n",
+         "backwards"},
+        {"after end", header + "\n" R"({"frame":5,"event":"end"})" "\n" R"({"frame":6,"event":"back"})" "\n",
+         "after the end"},
+        {"not json", header + "\n" "frame 3 down\n", "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = dir / "input.rec";
+        Write(file, c.text);
+        std::string errors;
+        EXPECT_EQ(Parcel("--replay " + file.string(), "data", &errors), 2) << c.name;
+        EXPECT_NE(errors.find(c.says), std::string::npos) << c.name << ": " << errors;
+    }
+    std::string errors;
+    EXPECT_EQ(Parcel("--replay " + (dir / "missing.rec").string(), "data", &errors), 2);
+    EXPECT_NE(errors.find("cannot read"), std::string::npos) << errors;
+
+    // A good recording with flags that contradict it.
+    const fs::path good = dir / "good.rec";
+    Write(good, header + "\n" R"({"frame":2,"event":"end"})" "\n");
+    EXPECT_EQ(Parcel("--replay " + good.string(), "data"), 0);
+    EXPECT_EQ(Parcel("--replay " + good.string() + " --fixed-dt 0.03", "data", &errors), 2);
+    EXPECT_NE(errors.find("differs from the recording"), std::string::npos) << errors;
+    EXPECT_EQ(Parcel("--replay " + good.string() + " --autoplay", "data", &errors), 2);
+    EXPECT_NE(errors.find("--autoplay"), std::string::npos) << errors;
+    // A recording that cannot be written is a failed run.
+    EXPECT_EQ(Parcel("--frames 2 --record " + (dir / "no" / "such" / "dir.rec").string(), "data", &errors), 1);
+    EXPECT_NE(errors.find("cannot write the recording"), std::string::npos) << errors;
+}
+
+TEST_F(RunTest, HelpListsTheInputFlags) {
+    const std::string command = std::string(PARCEL_BINARY_DIR) + "/parcel --help > " + (dir / "help.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir / "help.txt");
+    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* flag : {"--autoplay", "--record FILE", "--replay FILE"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
