@@ -99,6 +99,8 @@ int Run(const Options& options, InputSession& session) {
         return 1;
     }
 
+    // A run on a fixed frame time repeats exactly, scene loads included.
+    engine::SceneManager::set_deterministicLoads(options.fixedDt.has_value());
     try {
         engine::SceneManager::LoadSceneNow(options.scene);
     } catch (const engine::reflect::ReadError& e) {

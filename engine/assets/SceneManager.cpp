@@ -21,6 +21,7 @@ struct State {
     SceneManager::Scene active{1, ""};
     int nextHandle = 2;
     std::vector<PendingLoad> pending;
+    bool deterministic = false;
 };
 State& S() {
     static State state;
@@ -45,6 +46,7 @@ void ProcessPending() {
     for (std::size_t i = 0; i < pending.size();) {
         PendingLoad& load = pending[i];
         if (load.operation) {
+            if (S().deterministic) load.file.wait();
             if (load.file.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 ++i;
                 continue;
@@ -88,8 +90,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return operation;
 }
 
+void SceneManager::set_deterministicLoads(bool on) { S().deterministic = on; }
+
 SceneManager::Scene SceneManager::GetActiveScene() { return S().active; }
 
-void SceneManager::Reset() { S() = State(); }
+void SceneManager::Reset() {
+    const bool deterministic = S().deterministic;
+    S() = State();
+    S().deterministic = deterministic;
+}
 
 }  // namespace engine

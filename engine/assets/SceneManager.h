@@ -47,6 +47,10 @@ public:
     static void LoadSceneNow(const std::string& name);
     static void LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // In deterministic runs (a fixed frame time) an async load's background
+    // read is awaited at the first scene-load phase after the request, so
+    // the number of frames a load takes never depends on the machine.
+    static void set_deterministicLoads(bool on);
     static Scene GetActiveScene();
     static void Reset();
 };
