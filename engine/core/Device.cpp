@@ -57,14 +57,16 @@ std::string ReadFile(const char* path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Never destroyed: renderers held in statics report their device going away
+// while the program exits.
 std::optional<ProcessorInfo>& ProcessorOverride() {
-    static std::optional<ProcessorInfo> value;
-    return value;
+    static auto* value = new std::optional<ProcessorInfo>();
+    return *value;
 }
 
 GraphicsDeviceInfo& Graphics() {
-    static GraphicsDeviceInfo value;
-    return value;
+    static auto* value = new GraphicsDeviceInfo();
+    return *value;
 }
 
 }  // namespace

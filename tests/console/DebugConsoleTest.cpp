@@ -94,11 +94,13 @@ protected:
         ASSERT_TRUE(ConsoleShown());
     }
     static bool ConsoleShown() { return Gui::FindItem(kClose) != nullptr; }
-    // Clicks the element with that caption where the last pass laid it out.
+    // Clicks the element with that caption where the last pass laid it out,
+    // then runs one more frame so that the items show the click's outcome.
     void Click(const std::string& caption) {
         const engine::GuiItem* item = Gui::FindItem(caption);
         ASSERT_NE(item, nullptr) << caption;
         Tap({item->rect.x + item->rect.width / 2, H() - (item->rect.y + item->rect.height / 2)});
+        Frames(1);
     }
     static std::vector<std::string> Captions() {
         std::vector<std::string> out;
@@ -241,7 +243,9 @@ TEST_F(DebugConsoleTest, LanguageButtonStepsThroughEveryLanguageAndWraps) {
         const GameLanguage expected = static_cast<GameLanguage>(press % 12);
         EXPECT_EQ(controller_->language(), expected) << press;
         EXPECT_NE(Gui::FindItem(GameLanguageName(expected)), nullptr) << press;  // the caption follows
-        if (press == 11) EXPECT_EQ(controller_->language(), GameLanguage::Arabic);
+        if (press == 11) {
+            EXPECT_EQ(controller_->language(), GameLanguage::Arabic);
+        }
     }
     EXPECT_EQ(changes, 12);
     EXPECT_EQ(controller_->language(), GameLanguage::English);
