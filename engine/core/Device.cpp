@@ -1,7 +1,10 @@
 #include "engine/core/Device.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -54,6 +57,18 @@ std::string ReadFile(const char* path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Never destroyed: renderers held in statics report their device going away
+// while the program exits.
+std::optional<ProcessorInfo>& ProcessorOverride() {
+    static auto* value = new std::optional<ProcessorInfo>();
+    return *value;
+}
+
+GraphicsDeviceInfo& Graphics() {
+    static auto* value = new GraphicsDeviceInfo();
+    return *value;
+}
+
 }  // namespace
 
 std::string Device::ParseProcessorType(std::string_view cpuinfo) {
@@ -76,7 +91,42 @@ int Device::ParseMemTotalMegabytes(std::string_view meminfo) {
     return FindField(meminfo, "MemTotal", value) ? RoundToInt(LeadingNumber(value) / 1024.0) : 0;
 }
 
+int Device::HighestCpufreqMegahertz(const std::string& cpuRoot) {
+    namespace fs = std::filesystem;
+    int highest = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(cpuRoot, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 4 || name.compare(0, 3, "cpu") != 0 ||
+            !std::all_of(name.begin() + 3, name.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        const std::string file = (it->path() / "cpufreq" / "cpuinfo_max_freq").string();
+        highest = std::max(highest, ParseKilohertzAsMegahertz(ReadFile(file.c_str())));
+    }
+    return highest;
+}
+
+int Device::ParseShaderLevel(std::string_view glslVersion) {
+    // The version is the first "digits.digits" in the text; vendors add words around it.
+    for (std::size_t i = 0; i < glslVersion.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(glslVersion[i]))) continue;
+        std::size_t j = i;
+        while (j < glslVersion.size() && std::isdigit(static_cast<unsigned char>(glslVersion[j]))) ++j;
+        if (j + 1 >= glslVersion.size() || glslVersion[j] != '.' ||
+            !std::isdigit(static_cast<unsigned char>(glslVersion[j + 1]))) {
+            i = j;
+            continue;
+        }
+        int major = 0;
+        std::from_chars(glslVersion.data() + i, glslVersion.data() + j, major);
+        if (major > 99) return 0;
+        return major * 10 + (glslVersion[j + 1] - '0');
+    }
+    return 0;
+}
+
 const std::string& Device::processorType() {
+    if (const auto& o = ProcessorOverride()) return o->type;
     static const std::string value = [] {
         std::string type = ParseProcessorType(ReadFile("/proc/cpuinfo"));
         return type.empty() ? std::string("Unknown") : type;
@@ -85,6 +135,7 @@ const std::string& Device::processorType() {
 }
 
 int Device::processorCount() {
+    if (const auto& o = ProcessorOverride()) return o->count;
     static const int value = [] {
         long count = 0;
 #if defined(_SC_NPROCESSORS_ONLN)
@@ -97,8 +148,9 @@ int Device::processorCount() {
 }
 
 int Device::processorFrequency() {
+    if (const auto& o = ProcessorOverride()) return o->frequency;
     static const int value = [] {
-        const int fromCpufreq = ParseKilohertzAsMegahertz(ReadFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
+        const int fromCpufreq = HighestCpufreqMegahertz("/sys/devices/system/cpu");
         return fromCpufreq > 0 ? fromCpufreq : ParseCpuInfoMegahertz(ReadFile("/proc/cpuinfo"));
     }();
     return value;
@@ -108,5 +160,14 @@ int Device::systemMemorySize() {
     static const int value = ParseMemTotalMegabytes(ReadFile("/proc/meminfo"));
     return value;
 }
+
+const std::string& Device::graphicsDeviceName() { return Graphics().name; }
+const std::string& Device::graphicsDeviceType() { return Graphics().type; }
+int Device::graphicsShaderLevel() { return Graphics().shaderLevel; }
+int Device::graphicsMemorySize() { return Graphics().memorySize; }
+
+void Device::SetGraphicsDevice(std::optional<GraphicsDeviceInfo> info) { Graphics() = info.value_or(GraphicsDeviceInfo{}); }
+
+void Device::SetProcessorOverrideForTesting(std::optional<ProcessorInfo> info) { ProcessorOverride() = std::move(info); }
 
 }  // namespace engine

@@ -2,10 +2,27 @@
 // Facts about the device's hardware, read from the operating system once and
 // kept. The parsers are separate so that they can be checked on sample texts.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+// The graphics device the installed renderer draws with. Without one (or
+// with the null renderer) these are the plain values of "no device".
+struct GraphicsDeviceInfo {
+    std::string name = "Null Device";  // the renderer's own name (GL_RENDERER)
+    std::string type = "Null";         // the graphics API in use, e.g. "OpenGL Core", "OpenGL ES"
+    int shaderLevel = 0;               // shading language version times ten: GLSL 3.30 gives 33, 4.50 gives 45
+    int memorySize = 0;                // MB; 0 when the driver does not say
+};
+
+// The processor facts that choices are made from; tests stand in their own.
+struct ProcessorInfo {
+    std::string type;
+    int count = 1;
+    int frequency = 0;  // MHz
+};
 
 class Device {
 public:
@@ -15,10 +32,22 @@ public:
     static const std::string& processorType();
     // Logical processors online; at least 1.
     static int processorCount();
-    // The processor's highest frequency in MHz; 0 when the system does not say.
+    // The highest frequency of any processor core in MHz (phones mix slow and
+    // fast cores); 0 when the system does not say.
     static int processorFrequency();
     // Installed memory in MB; 0 when the system does not say.
     static int systemMemorySize();
+
+    static const std::string& graphicsDeviceName();
+    static const std::string& graphicsDeviceType();
+    static int graphicsShaderLevel();
+    static int graphicsMemorySize();
+
+    // The renderer reports its device when it is installed; nullopt goes back
+    // to "no device".
+    static void SetGraphicsDevice(std::optional<GraphicsDeviceInfo> info);
+    // Stands in processor facts (type, count, frequency); nullopt restores the system's.
+    static void SetProcessorOverrideForTesting(std::optional<ProcessorInfo> info);
 
     // From the text of /proc/cpuinfo: the model name ("model name", or on
     // some processors "Hardware", "Processor" or "cpu model"); "" when absent.
@@ -27,6 +56,12 @@ public:
     static int ParseCpuInfoMegahertz(std::string_view cpuinfo);
     // From a cpufreq file holding kHz (cpuinfo_max_freq): MHz, rounded; 0 when unreadable.
     static int ParseKilohertzAsMegahertz(std::string_view text);
+    // The highest cpuinfo_max_freq of the cores under cpuRoot (the layout of
+    // /sys/devices/system/cpu: cpuN/cpufreq/cpuinfo_max_freq) in MHz; 0 when none says.
+    static int HighestCpufreqMegahertz(const std::string& cpuRoot);
+    // The shader level of a GL_SHADING_LANGUAGE_VERSION text ("4.50", "OpenGL ES
+    // GLSL ES 3.20"): major times ten plus the first minor digit; 0 when none.
+    static int ParseShaderLevel(std::string_view glslVersion);
     // From the text of /proc/meminfo: "MemTotal" in MB, rounded; 0 when absent.
     static int ParseMemTotalMegabytes(std::string_view meminfo);
 };

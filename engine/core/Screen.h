@@ -9,8 +9,13 @@ public:
     static int width() { return width_; }
     static int height() { return height_; }
     static int refreshRate() { return refreshRate_; }
+    // Whether the game runs full screen. The window mode is the one the game
+    // was started with; resolution requests do not change it.
     static bool fullScreen() { return fullScreen_; }
-    // Asks the window for a size; headless, it simply becomes the size.
+    // Asks for a drawable size in pixels and a preferred refresh rate. A
+    // windowed desktop game stays windowed whatever fullScreen asks (its window
+    // is resized), a full-screen one stays full screen (its drawable changes).
+    // Headless, the size simply becomes it.
     static void SetResolution(int width, int height, bool fullScreen, int refreshRate = 60);
 
     // The window backend reports its drawable size and handles requests.
@@ -18,7 +23,8 @@ public:
         width_ = width;
         height_ = height;
     }
-    using ResolutionHandler = void (*)(int width, int height, bool fullScreen, int refreshRate);
+    static void SetFullScreenState(bool fullScreen) { fullScreen_ = fullScreen; }
+    using ResolutionHandler = void (*)(int width, int height, int refreshRate);
     static void SetResolutionHandler(ResolutionHandler handler) { handler_ = handler; }
     static void Reset() {
         width_ = 540;
@@ -35,11 +41,11 @@ private:
     static inline ResolutionHandler handler_ = nullptr;
 };
 
-inline void Screen::SetResolution(int width, int height, bool fullScreen, int refreshRate) {
-    fullScreen_ = fullScreen;
+inline void Screen::SetResolution(int width, int height, bool /*fullScreen*/, int refreshRate) {
+    if (width <= 0 || height <= 0) return;
     refreshRate_ = refreshRate;
     if (handler_)
-        handler_(width, height, fullScreen, refreshRate);
+        handler_(width, height, refreshRate);
     else
         SetSize(width, height);
 }

@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,8 +24,8 @@ bool Set(const char* name) {
     return value && *value;
 }
 
-void OnResolutionRequest(int width, int height, bool fullScreen, int /*refreshRate*/) {
-    if (Window* window = Window::current()) window->Resize(width, height, fullScreen);
+void OnResolutionRequest(int width, int height, int refreshRate) {
+    if (Window* window = Window::current()) window->SetResolution(width, height, refreshRate);
 }
 
 SDL_GLContext MakeContext(SDL_Window* window, bool gles) {
@@ -93,6 +94,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_MakeCurrent(self->sdl_->window, self->sdl_->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     current_ = self.get();
+    self->fullscreen_ = options.fullscreen;
+    Screen::SetFullScreenState(options.fullscreen);
     self->UpdateDrawableSize();
     Screen::SetResolutionHandler(&OnResolutionRequest);
     return self;
@@ -102,6 +105,7 @@ Window::~Window() {
     if (current_ == this) {
         current_ = nullptr;
         Screen::SetResolutionHandler(nullptr);
+        Screen::SetFullScreenState(false);
     }
     if (sdl_) {
         if (sdl_->context) SDL_GL_DeleteContext(sdl_->context);
@@ -119,9 +123,35 @@ void Window::UpdateDrawableSize() {
     if (w > 0 && h > 0) Screen::SetSize(w, h);
 }
 
-void Window::Resize(int width, int height, bool fullscreen) {
-    SDL_SetWindowFullscreen(sdl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen && width > 0 && height > 0) SDL_SetWindowSize(sdl_->window, width, height);
+void Window::SetResolution(int width, int height, int refreshRate) {
+    if (width <= 0 || height <= 0) return;
+    if (!fullscreen_) {
+        // Window sizes are in window units; on a high-density screen the drawable has more pixels.
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(sdl_->window, &windowW, &windowH);
+        const double sx = drawableWidth_ > 0 && windowW > 0 ? static_cast<double>(windowW) / drawableWidth_ : 1.0;
+        const double sy = drawableHeight_ > 0 && windowH > 0 ? static_cast<double>(windowH) / drawableHeight_ : 1.0;
+        SDL_SetWindowSize(sdl_->window, std::max(1, static_cast<int>(width * sx + 0.5)),
+                          std::max(1, static_cast<int>(height * sy + 0.5)));
+        UpdateDrawableSize();
+        return;
+    }
+    SDL_DisplayMode desktop{};
+    const int display = SDL_GetWindowDisplayIndex(sdl_->window);
+    const bool desktopKnown = display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    wanted.refresh_rate = refreshRate;
+    SDL_DisplayMode closest{};
+    const bool smaller = desktopKnown && (width < desktop.w || height < desktop.h);
+    if (smaller && SDL_GetClosestDisplayMode(display, &wanted, &closest) && SDL_SetWindowDisplayMode(sdl_->window, &closest) == 0 &&
+        SDL_SetWindowFullscreen(sdl_->window, SDL_WINDOW_FULLSCREEN) == 0) {
+        UpdateDrawableSize();
+        return;
+    }
+    if (smaller) Log::Warning(std::string("[Window] No full-screen mode near the asked size: ") + SDL_GetError());
+    SDL_SetWindowFullscreen(sdl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     UpdateDrawableSize();
 }
 

@@ -49,8 +49,13 @@ public:
     bool gles() const { return gles_; }
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
-    // Sets the window size (and full screen); the drawable size follows.
-    void Resize(int width, int height, bool fullscreen);
+    bool fullscreen() const { return fullscreen_; }
+    // Asks for a drawable size in pixels, keeping the window mode it was
+    // opened with: a window is resized to it; full screen switches to the
+    // display mode closest to it (at refreshRate), or back to the desktop's
+    // own mode when the size is the desktop's or larger. The drawable size
+    // that results is what engine::Screen reports.
+    void SetResolution(int width, int height, int refreshRate);
 
     // The context's function lookup (for the renderer's loader).
     static void* GetProcAddress(const char* name);
@@ -66,6 +71,7 @@ private:
     bool quitRequested_ = false;
     bool offscreen_ = false;
     bool gles_ = false;
+    bool fullscreen_ = false;
     bool minimized_ = false;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;

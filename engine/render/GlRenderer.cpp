@@ -100,6 +100,8 @@ public:
         for (Program* p : {&lit_, &unlit_, &depth_, &sky_, &screen_}) DeleteProgram(p->id);
     }
 
+    void SetDevice(GraphicsDeviceInfo info) { device_ = std::move(info); }
+
     bool Init(std::string& error) {
         if (!Build(lit_, gl_shaders::kMeshVertex, gl_shaders::kLitFragment, error, gl_shaders::kMeshFragmentCommon) ||
             !Build(unlit_, gl_shaders::kMeshVertex, gl_shaders::kUnlitFragment, error, gl_shaders::kMeshFragmentCommon) ||
@@ -620,6 +622,7 @@ std::unique_ptr<Renderer> CreateGlRenderer(GlProcLoader getProc, const GlRendere
     }
     auto renderer = std::make_unique<GlRenderer>(options);
     if (!renderer->Init(error)) return nullptr;
+    renderer->SetDevice(QueryGlDevice(getProc, options.gles));
     return renderer;
 }
 

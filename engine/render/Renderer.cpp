@@ -6,11 +6,14 @@
 namespace engine {
 
 Renderer::~Renderer() {
-    if (current_ == this) current_ = nullptr;
+    if (current_ != this) return;
+    current_ = nullptr;
+    Device::SetGraphicsDevice(std::nullopt);
 }
 
 void Renderer::Install(World& world) {
     current_ = this;
+    Device::SetGraphicsDevice(device_);
     world.hooks().render = [this] { RenderFrame(); };
     world.hooks().beginGui = [] { Gui::BeginFrame(); };
     world.hooks().endGui = [this] {
@@ -24,6 +27,7 @@ void Renderer::Uninstall(World& world) {
     world.hooks().beginGui = nullptr;
     world.hooks().endGui = nullptr;
     current_ = nullptr;
+    Device::SetGraphicsDevice(std::nullopt);
 }
 
 }  // namespace engine

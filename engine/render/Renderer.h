@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Device.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -60,8 +61,12 @@ public:
     // The installed renderer, or null.
     static Renderer* current() { return current_; }
 
+    // The device this renderer draws with; installing it makes it engine::Device's.
+    const GraphicsDeviceInfo& device() const { return device_; }
+
 protected:
     static inline Renderer* current_ = nullptr;
+    GraphicsDeviceInfo device_;  // the null renderer keeps the plain values
 };
 
 std::unique_ptr<Renderer> CreateNullRenderer();
@@ -75,5 +80,10 @@ struct GlRendererOptions {
     int shadowMapSize = 2048;
 };
 std::unique_ptr<Renderer> CreateGlRenderer(GlProcLoader getProc, const GlRendererOptions& options, std::string& error);
+
+// The current GL context's device: GL_RENDERER, the API, the shading language
+// level and the memory (GL_NVX_gpu_memory_info, GL_ATI_meminfo, or
+// GLX_MESA_query_renderer on a GLX context; else 0). The GL functions must be loaded.
+GraphicsDeviceInfo QueryGlDevice(GlProcLoader getProc, bool gles);
 
 }  // namespace engine

@@ -38,6 +38,7 @@ struct State {
     bool hasDrawData = false;
     int widget = 0;
     Rect lastItem;
+    std::vector<GuiItem> items;
     // Pointer states still to hand to the GUI, one per frame: a press and a
     // release within one frame become "down" now and "up" next frame.
     std::array<bool, 4> pending{};
@@ -111,7 +112,7 @@ ImVec4 Tinted(ImGuiCol which) {
 // Places the next element at the layout cursor, in the current transform and colour.
 class ElementScope {
 public:
-    ElementScope() {
+    ElementScope(GuiItem::Kind kind, const std::string& text) : kind_(kind), text_(text) {
         State& s = S();
         const float scale = Scale();
         ImGui::PushID(s.widget++);
@@ -130,14 +131,19 @@ public:
         State& s = S();
         const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
         s.lastItem = Rect{min.x, min.y, max.x - min.x, max.y - min.y};
+        s.items.push_back(GuiItem{kind_, text_, s.lastItem, on});
         s.cursor.y += (max.y - min.y) / Scale() + kSpacing;
         ImGui::PopStyleColor(colors_);
         ImGui::PopStyleVar(3);
         ImGui::PopID();
     }
 
+    bool on = false;  // a toggle's state as drawn
+
 private:
     int colors_ = 0;
+    GuiItem::Kind kind_;
+    const std::string& text_;
 };
 
 }  // namespace
@@ -147,6 +153,13 @@ void Gui::set_matrix(const Matrix4& matrix) { S().matrix = matrix; }
 Color Gui::color() { return S().color; }
 void Gui::set_color(Color color) { S().color = color; }
 Rect Gui::lastItemRect() { return S().lastItem; }
+const std::vector<GuiItem>& Gui::items() { return S().items; }
+
+const GuiItem* Gui::FindItem(const std::string& text) {
+    for (const GuiItem& item : S().items)
+        if (item.text == text) return &item;
+    return nullptr;
+}
 bool Gui::inPass() { return S().inPass; }
 bool Gui::hasDrawData() { return S().hasDrawData; }
 
@@ -159,6 +172,7 @@ void Gui::BeginFrame() {
     s.cursor = Vector2(kMargin, kMargin);
     s.widget = 0;
     s.lastItem = Rect{};
+    s.items.clear();  // keeps its capacity: no allocation per pass once the GUI has been seen
     const int width = Screen::width(), height = Screen::height();
     if (width <= 0 || height <= 0) return;
 
@@ -229,20 +243,21 @@ void Gui::DrawTexture(Rect rect, const Texture2D& texture) {
 
 void Gui::Label(const std::string& text) {
     if (!inPass()) return;
-    ElementScope scope;
+    ElementScope scope(GuiItem::Kind::Label, text);
     ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
 }
 
 bool Gui::Button(const std::string& text) {
     if (!inPass()) return false;
-    ElementScope scope;
+    ElementScope scope(GuiItem::Kind::Button, text);
     return ImGui::Button(text.c_str());
 }
 
 bool Gui::Toggle(bool value, const std::string& text) {
     if (!inPass()) return value;
-    ElementScope scope;
+    ElementScope scope(GuiItem::Kind::Toggle, text);
     ImGui::Checkbox(text.c_str(), &value);
+    scope.on = value;
     return value;
 }
 

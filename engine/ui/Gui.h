@@ -16,6 +16,7 @@
 // pointer; nothing is drawn.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
@@ -23,6 +24,16 @@
 namespace engine {
 
 class Texture2D;
+
+// An element laid out in a GUI pass: its caption, its screen box (pixels,
+// origin top-left, y down) and, for a toggle, its state when drawn.
+struct GuiItem {
+    enum class Kind { Label, Button, Toggle };
+    Kind kind = Kind::Label;
+    std::string text;
+    Rect rect;
+    bool on = false;
+};
 
 class Gui {
 public:
@@ -40,6 +51,11 @@ public:
 
     // The screen box (pixels, origin top-left, y down) of the last element laid out.
     static Rect lastItemRect();
+    // The elements of the current pass so far, or of the last pass between
+    // passes, in layout order (automation and tests find widgets by caption).
+    static const std::vector<GuiItem>& items();
+    // The first element of items() with that caption, or null.
+    static const GuiItem* FindItem(const std::string& text);
 
     // The frame loop's GUI phase (the renderer installs these); outside a
     // pass the elements do nothing (buttons are not clicked, toggles keep

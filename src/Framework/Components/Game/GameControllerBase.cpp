@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "Framework/Components/Game/LoaderBase.h"
 #include "Framework/GameText/GameTextUtils.h"
+#include "Framework/Managers/Ads/AdsManager.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Utils/DelayedCaller.h"
 #include "Utils/MathUtils.h"
 #include "Utils/StringUtils.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -16,6 +21,7 @@
 #include "engine/platform/DateText.h"
 #include "engine/platform/Haptics.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Gui.h"
 
 namespace Framework::Components::Game {
 
@@ -96,7 +102,87 @@ void GameControllerBase::Launch() {
 }
 
 void GameControllerBase::OnUpdate() {
+    HandleDebugGestures();
     if (!_isPaused) engine::Time::set_timeScale(timeScale);
+}
+
+namespace {
+void OpenAdsDebugMode() {
+    if (Managers::Ads::AdsManager* ads = Managers::Ads::AdsManager::Instance()) ads->OpenDebugMode();
+}
+}  // namespace
+
+void GameControllerBase::HandleDebugGestures() {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    const float x = pointer.x, y = pointer.y;
+    // Held on the way up the left edge: the pointer has reached the top-left corner.
+    const auto checkTopLeft = [&] {
+        if (x < 0.1f * w && y > 0.9f * h) debugPhase = 2;
+    };
+
+    if (engine::Input::GetMouseButtonDown(0)) {
+        if (x < 0.2f * w && y > 0.8f * h && debugEnabled) {
+            if (++debugClick >= 11) {
+                debugClick = 0;
+                OpenAdsDebugMode();
+            }
+        } else {
+            debugClick = 0;
+        }
+        if (x < 0.1f * w && y > 0.4f * h && y < 0.6f * h) {
+            debugPhase = 1;
+            checkTopLeft();
+        } else {
+            debugPhase = 0;
+        }
+    } else if (debugPhase == 1) {
+        checkTopLeft();
+    }
+
+    if (engine::Input::GetMouseButtonUp(0)) {
+        if (x > 0.9f * w && y > 0.9f * h && debugPhase == 2) debugConsoleVisible = true;
+        debugPhase = 0;
+    }
+}
+
+void GameControllerBase::OnGui() {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    // The console is laid out for a screen 600 units high.
+    const engine::Matrix4 remembered = engine::Gui::matrix();
+    const float scale = h / 600.0f;
+    engine::Gui::set_matrix(glm::scale(engine::Matrix4(1.0f), engine::Vector3(scale, scale, 1.0f)));
+    if (debugConsoleVisible) {
+        engine::Gui::DrawTexture({0.0f, 0.0f, w, h}, *debugTexture);
+        if (debugGameData)
+            DrawGamedataDebug();
+        else
+            DrawDefaultDebugConsole();
+        if (engine::Gui::Button("Close Debug Console")) {
+            debugConsoleVisible = false;
+            debugGameData = false;
+        }
+    }
+    // Put back also when hidden: the other components' GUI passes draw in
+    // plain pixels after this one.
+    engine::Gui::set_matrix(remembered);
+}
+
+void GameControllerBase::DrawDefaultDebugConsole() {
+    using engine::Gui;
+    Gui::Label(engine::Application::identifier());
+    Gui::Label("Version : " + engine::Application::version());
+    Gui::Label("Width : " + std::to_string(engine::Screen::width()));
+    Gui::Label("Height : " + std::to_string(engine::Screen::height()));
+    logToiOS = Gui::Toggle(logToiOS, "Log to iOS");
+    if (Gui::Button("Open ADS Debug Console")) OpenAdsDebugMode();
+    if (Gui::Button("Show GameData")) debugGameData = true;
+    if (Gui::Button(GameText::GameLanguageName(language()))) set_language(GameText::GameTextUtils::GetNextLanguage());
+    if (Gui::Button("Reset")) {
+        // Nothing to reset yet; the button stands ready for a game that needs it.
+    }
 }
 
 void GameControllerBase::Pause() {

@@ -72,10 +72,13 @@ protected:
     void OnDestroy() override;
     void OnApplicationFocus(bool focused) override;
     void OnApplicationQuit() override;
+    // The GUI pass draws the debug console; a game does not replace it.
+    void OnGui() final;
 
     virtual void Initialize() {}
     virtual void OnBackKeyPressed();
     virtual void HandleLog(const std::string& logString, const std::string& stackTrace, engine::LogType type);
+    // The console's game-data page; empty in the base.
     virtual void DrawGamedataDebug() {}
 
 private:
@@ -84,6 +87,12 @@ private:
     // Hands the launch to the loader the loading scene left, if there is one.
     bool HandLaunchToLoader(const engine::Action& launch);
     static std::string DateTextOfNow();
+    // The hidden gestures: eleven presses in the top-left corner open the ads
+    // debug mode (with debugEnabled); pressing at the middle of the left edge,
+    // dragging up to the top-left corner, across to the top-right corner and
+    // releasing there opens the console.
+    void HandleDebugGestures();
+    void DrawDefaultDebugConsole();
 
     static inline engine::Ref<GameControllerBase> instance_;
 
