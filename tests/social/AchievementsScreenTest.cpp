@@ -129,6 +129,27 @@ TEST_F(AchievementsScreenTest, ShowsTheKeptProgressOnceHoweverOftenItIsAskedFor)
     EXPECT_EQ(SocialAchievementsScreen::StatusText(screen->achievements[1]), "40%");
 }
 
+TEST(GameInputBlockTest, TheGameSeesAReleasedPointerWhereTheBlockBeganWhileTheRawReadsGoOn) {
+    Input::Reset();
+    Input::FeedPointerDown({100, 200});
+    Input::BeginFrame();
+    Input::set_gameInputBlocked(true);
+    Input::FeedPointerMove({300, 400});
+    Input::FeedBackKey();
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), engine::Vector3(100, 200, 0));
+    EXPECT_FALSE(Input::backKeyDown());
+    EXPECT_TRUE(Input::RawMouseButton());
+    EXPECT_EQ(Input::rawMousePosition(), engine::Vector3(300, 400, 0));
+    EXPECT_TRUE(Input::rawBackKeyDown());
+
+    Input::set_gameInputBlocked(false);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), engine::Vector3(300, 400, 0));
+    Input::Reset();
+}
+
 TEST(AchievementsScreenStatusTest, StatusIsWholePercentRoundedDownUntilUnlocked) {
     const std::pair<double, const char*> cases[] = {{0.0, "0%"},    {42.7, "42%"},      {99.9, "99%"},
                                                     {100.0, "Unlocked"}, {-3.0, "0%"}};
