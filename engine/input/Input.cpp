@@ -2,9 +2,14 @@
 
 namespace engine {
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && down_; }
-bool Input::GetMouseButton(int button) { return button == 0 && held_; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && up_; }
+bool Input::GetMouseButtonDown(int button) { return button == 0 && down_ && !blocked_; }
+bool Input::GetMouseButton(int button) { return button == 0 && held_ && !blocked_; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && up_ && !blocked_; }
+
+void Input::set_gameInputBlocked(bool blocked) {
+    if (blocked && !blocked_) blockedPosition_ = position_;
+    blocked_ = blocked;
+}
 
 void Input::Keep(InputEvent::Kind kind, Vector2 position) {
     if (tap_) fed_.push_back(InputEvent{kind, position});
@@ -61,12 +66,13 @@ void Input::BeginFrame() {
         tap_(applied, fed_);
         fed_.clear();
     }
-    if (backKey_ && !OnBackKey.empty()) OnBackKey.Invoke();
+    if (backKey_ && !blocked_ && !OnBackKey.empty()) OnBackKey.Invoke();
 }
 
 void Input::Reset() {
     position_ = pendingPosition_ = Vector2(0, 0);
-    held_ = down_ = up_ = pendingDown_ = pendingUp_ = pendingHeld_ = backKey_ = pendingBackKey_ = false;
+    held_ = down_ = up_ = pendingDown_ = pendingUp_ = pendingHeld_ = backKey_ = pendingBackKey_ = blocked_ = false;
+    blockedPosition_ = Vector2(0, 0);
     OnBackKey.Clear();
     frame_ = 0;
     tap_ = nullptr;

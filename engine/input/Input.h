@@ -23,15 +23,28 @@ struct InputEvent {
 
 class Input {
 public:
-    // Read by the game.
+    // Read by the game. While the game's input is blocked they read as a
+    // pointer released where it was when the block began, and no back key.
     static bool GetMouseButtonDown(int button);  // went down this frame
     static bool GetMouseButton(int button);      // held
     static bool GetMouseButtonUp(int button);    // went up this frame
-    static Vector3 mousePosition() { return Vector3(position_, 0.0f); }
-    static bool backKeyDown() { return backKey_; }  // pressed this frame
+    static Vector3 mousePosition() { return Vector3(blocked_ ? blockedPosition_ : position_, 0.0f); }
+    static bool backKeyDown() { return backKey_ && !blocked_; }  // pressed this frame
 
-    // Raised during the input phase when the back key (Escape, Android back) was pressed.
+    // Raised during the input phase when the back key (Escape, Android back)
+    // was pressed, unless the game's input is blocked.
     static inline Event<> OnBackKey;
+
+    // A modal screen of the platform (the achievements screen) blocks the
+    // game's input while it is open; it and the immediate-mode GUI keep
+    // reading the pointer through the raw reads below.
+    static void set_gameInputBlocked(bool blocked);
+    static bool gameInputBlocked() { return blocked_; }
+    static bool RawMouseButtonDown() { return down_; }
+    static bool RawMouseButton() { return held_; }
+    static bool RawMouseButtonUp() { return up_; }
+    static Vector3 rawMousePosition() { return Vector3(position_, 0.0f); }
+    static bool rawBackKeyDown() { return backKey_; }
 
     // Fed by the backends, any time during a frame; applied at the next input phase.
     static void FeedPointerDown(Vector2 position);
@@ -71,6 +84,8 @@ private:
     static inline Tap tap_;
     static inline std::vector<InputEvent> fed_;  // since the last input phase, kept only for the tap
     static void Keep(InputEvent::Kind kind, Vector2 position);
+    static inline bool blocked_ = false;
+    static inline Vector2 blockedPosition_{0, 0};
 };
 
 }  // namespace engine

@@ -182,9 +182,10 @@ void Gui::BeginFrame() {
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
 
-    const Vector3 pointer = Input::mousePosition();
+    // Raw reads: the GUI draws the modal screens that block the game's input.
+    const Vector3 pointer = Input::rawMousePosition();
     io.MousePos = ImVec2(pointer.x, static_cast<float>(height) - pointer.y);
-    const bool down = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0);
+    const bool down = Input::RawMouseButtonDown(), held = Input::RawMouseButton();
     auto queue = [&s](bool state) {
         if (s.pendingCount < static_cast<int>(s.pending.size())) s.pending[s.pendingCount++] = state;
     };
