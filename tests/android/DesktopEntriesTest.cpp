@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -122,7 +127,9 @@ TEST(DesktopEntriesTest, FixtureFolderLookupsTable) {
         EXPECT_EQ(entry.has_value(), c.found) << c.packageName;
         if (!entry) continue;
         EXPECT_EQ(DesktopEntries::Launchable(*entry), c.launchable) << c.packageName;
-        if (c.launchable) EXPECT_EQ(DesktopEntries::LaunchArguments(*entry), c.arguments) << c.packageName;
+        if (c.launchable) {
+            EXPECT_EQ(DesktopEntries::LaunchArguments(*entry), c.arguments) << c.packageName;
+        }
     }
     EXPECT_EQ(apps.Find("org.example.Quoted")->path, "/tmp");
 }
@@ -131,7 +138,29 @@ TEST(DesktopEntriesTest, DefaultDirectoriesFollowTheUsersDataDirectoriesFirst) {
     const std::vector<std::string> dirs = DesktopEntries::DefaultDirectories();
     ASSERT_GE(dirs.size(), 2u);
     for (const std::string& dir : dirs) EXPECT_EQ(dir.substr(dir.size() - 13), "/applications");
-    if (!std::getenv("XDG_DATA_DIRS")) EXPECT_EQ(dirs.back(), "/usr/share/applications");
+    if (!std::getenv("XDG_DATA_DIRS")) {
+        EXPECT_EQ(dirs.back(), "/usr/share/applications");
+    }
+}
+
+// Starts `touch` (not an app) to see the arguments arrive as they were built:
+// one file whose name holds spaces and shell syntax, made in the working directory.
+TEST(DesktopEntriesTest, SpawnPassesTheArgumentsLiterallyInTheWorkingDirectory) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("parcel-spawn-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string name = "a b; $(echo x) `id` > c";
+    std::string error;
+    ASSERT_TRUE(DesktopEntries::Spawn({"touch", name}, dir.string(), error)) << error;
+    for (int i = 0; i < 200 && !std::filesystem::exists(dir / name); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(dir / name));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+
+    EXPECT_FALSE(DesktopEntries::Spawn({"/nonexistent/parcel-program"}, "", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(DesktopEntries::Spawn({}, "", error));
 }
 
 }  // namespace

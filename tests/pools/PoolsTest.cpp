@@ -73,6 +73,14 @@ TEST(EnumeratorListTest, EmptyListKeepsCursorAtZeroAndHasNoCurrent) {
     EXPECT_THROW(list.prev(), std::out_of_range);
 }
 
+TEST(EnumeratorListTest, AListThatShrankBelowTheCursorHasNoCurrentUntilTheCursorMoves) {
+    EnumeratorList<int> list{10, 11, 12};
+    list.set_currentIndex(2);
+    list.pop_back();
+    EXPECT_THROW(list.current(), std::out_of_range);
+    EXPECT_EQ(list.next(), 10);
+}
+
 TEST(EnumeratorListTest, OneElementAlwaysGivesIt) {
     EnumeratorList<int> list{7};
     for (int i = 0; i < 3; ++i) {
@@ -222,6 +230,19 @@ TEST_F(PoolManagerTest, TheSceneTemplatesLoadAndHandOutCopies) {
         EXPECT_EQ(put->gameObject().name(), name);
         EXPECT_TRUE(put->gameObject().activeInHierarchy());
     }
+}
+
+// The object the main scene holds: a manager with the two pool templates.
+TEST_F(PoolManagerTest, TheMainSceneEntryBuildsAManagerWithBothPools) {
+    const auto entry = engine::reflect::Json::parse(R"({"objects": [
+        {"name": "PoolManager", "components": [{"type": "PoolManager", "fields": {"poolObjects": [
+            {"template": "PoolCrate"}, {"template": "PoolCone"}]}}]}]})");
+    engine::World::Get().Adopt(engine::Assets::BuildScene("pool entry", entry), engine::World::Get().activeSceneHandle());
+    PoolManager* manager = PoolManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->transform().childCount(), 6 + 4);
+    EXPECT_EQ(manager->GetObject("PoolCrate")->gameObject().name(), "PoolCrate");
+    EXPECT_EQ(manager->GetObject("PoolCone")->gameObject().name(), "PoolCone");
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ public:
         _currentIndex = (value >= 0 && value < count) ? value : 0;
     }
 
-    // The element at the cursor; std::out_of_range when the list is empty.
+    // The element at the cursor; std::out_of_range when there is none (an
+    // empty list, or one that shrank below the cursor).
     T& current() {
-        if (this->empty()) throw std::out_of_range("EnumeratorList: there is no element at the cursor (the list is empty)");
-        // The list may have shrunk under the cursor since it was last written.
-        if (_currentIndex >= static_cast<int>(this->size())) _currentIndex = 0;
+        if (_currentIndex >= static_cast<int>(this->size()))
+            throw std::out_of_range("EnumeratorList: there is no element at the cursor");
         return (*this)[static_cast<std::size_t>(_currentIndex)];
     }
     T& next() {
