@@ -56,8 +56,17 @@ void AutoPlayer::Step() {
         --cooldown_;
         return;
     }
-    if (Framework::UI::UIButton* button = ButtonToPress(*game)) {
-        Click(*button);
+    Framework::UI::UIButton* button = ButtonToPress(*game);
+    if (button != seenButton_) {
+        seenButton_ = button;
+        seenSince_ = engine::Time::time();
+    }
+    if (button) {
+        // A person reads the screen before pressing its button.
+        if (engine::Time::time() - seenSince_ >= settings_.readTime) {
+            Click(*button);
+            seenButton_ = nullptr;
+        }
         return;
     }
     if (game->state == GameController::State::Playing) StartAim(*game, *input);

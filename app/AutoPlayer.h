@@ -33,6 +33,7 @@ public:
         float boundMargin = 0.1f;        // world-point units kept clear of the aim bounds
         float retryAfter = 1.5f;         // seconds of game time before a missed receiver is aimed at again
         int clickCooldownFrames = 10;    // frames between the release of a button and the next press
+        float readTime = 1.0f;           // seconds of game time a screen is looked at before its button is pressed
     };
 
     AutoPlayer() = default;
@@ -82,6 +83,8 @@ private:
     engine::Vector2 finger_{0, 0};
     int heldFrames_ = 0;
     int cooldown_ = 0;
+    const Framework::UI::UIButton* seenButton_ = nullptr;  // the button waiting to be pressed
+    float seenSince_ = 0.0f;                              // game time it became pressable
     engine::Ref<Goal> target_;
     const Level* cachedLevel_ = nullptr;
     std::vector<engine::Ref<Goal>> goals_;

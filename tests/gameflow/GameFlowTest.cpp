@@ -25,6 +25,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/platform/Window.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -240,3 +243,78 @@ TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
 }
 
 }  // namespace
+
+// The four screens drawn by the real renderer on an offscreen OpenGL context,
+// each checked where its main element stands. Set PARCEL_SCREENS_DIR to keep
+// the pictures (home.png, play.png, fail.png, complete.png).
+TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    engine::WindowOptions windowOptions;
+    windowOptions.hidden = true;
+    windowOptions.vsync = false;
+    windowOptions.offscreenWithoutDisplay = true;  // 540 x 960
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Create(windowOptions, error);
+    if (!window) GTEST_SKIP() << "no OpenGL context: " << error;
+    engine::GlRendererOptions rendererOptions;
+    rendererOptions.gles = window->gles();
+    std::unique_ptr<engine::Renderer> renderer =
+        engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
+    if (!renderer) GTEST_SKIP() << "no OpenGL renderer: " << error;
+    const int width = window->drawableWidth(), height = window->drawableHeight();
+    engine::Screen::SetSize(width, height);
+    renderer->Install(engine::World::Get());
+
+    std::vector<engine::Color32> pixels;
+    // The colour at a point given in the 1080 x 1920 layout, from the top-left.
+    auto at = [&](float x, float yFromTop) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadPixels(w, h, pixels));
+        const int px = static_cast<int>(x * w / 1080.0f);
+        const int py = h - 1 - static_cast<int>(yFromTop * h / 1920.0f);
+        return pixels.at(static_cast<std::size_t>(px + py * w));
+    };
+    auto keep = [&](const char* name) {
+        const char* dir = std::getenv("PARCEL_SCREENS_DIR");
+        if (!dir) return;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadPixels(w, h, pixels));
+        EXPECT_TRUE(engine::WriteAllBytes(std::string(dir) + "/" + name, engine::EncodePNG(w, h, pixels)));
+    };
+    auto dominant = [](engine::Color32 c, char channel) {
+        const int r = c.r, g = c.g, b = c.b;
+        if (channel == 'r') return r > g + 40 && r > b + 40;
+        if (channel == 'g') return g > r + 40 && g > b + 40;
+        return r > 200 && g > 150 && b < 120;  // 'y': yellow-orange
+    };
+
+    GameController& game = StartMainAtHome();
+    Step(30);  // the fade from black is over
+    keep("home.png");
+    EXPECT_TRUE(dominant(at(540, 330), 'y')) << "the title banner";
+    EXPECT_TRUE(dominant(at(540, 1920 - 430), 'g')) << "the play button";
+
+    Click(*game.uiHolder->homeUI->playButton);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
+    Step(5);
+    keep("play.png");
+    const engine::Color32 strip = at(300, 150);
+    EXPECT_LT(strip.r + strip.g + strip.b, 3 * 140) << "the level strip darkens the sky";
+
+    GameController::Events::OnDied.Invoke();
+    ASSERT_GT(RunUntil([&] { return game.uiHolder->faiUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
+    Step(10);
+    keep("fail.png");
+    EXPECT_TRUE(dominant(at(540, 960 - 180), 'r')) << "the red panel";
+
+    GameController::Events::OnGameCleared.Invoke();
+    ASSERT_GT(RunUntil([&] { return game.uiHolder->completeUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
+    Step(40);  // popped in, ribbons falling
+    keep("complete.png");
+    EXPECT_TRUE(dominant(at(540, 960 - 200), 'y')) << "the gold panel";
+
+    engine::World::Reset();
+    renderer.reset();
+    window.reset();
+}
