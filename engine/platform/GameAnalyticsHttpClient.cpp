@@ -30,6 +30,8 @@ constexpr const char* kLogPrefix = "[GameAnalytics] ";
 constexpr const char* kSdkVersion = "rest api v2";
 constexpr const char* kFallback = "; analytics are written to the local file instead.";
 constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
+// About a megabyte of journal between write-backs.
+constexpr int kCommitsPerCheckpoint = 256;
 
 void EnsureCurlReady() {
     static std::once_flag once;
@@ -487,12 +489,21 @@ void GameAnalyticsHttpClient::NoteSuccess() {
     failureLogged_ = false;
 }
 
+void GameAnalyticsHttpClient::CheckpointIfDue() {
+    std::string error;
+    if (!queue_.CheckpointIfDue(kCommitsPerCheckpoint, error)) WorkerLog(LogType::Error, error);
+}
+
 bool GameAnalyticsHttpClient::WaitUntil(SteadyClock::time_point until) {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_ && until >= stopDeadline_) return false;
         if (SteadyClock::now() >= until) return true;
         wake_.wait_until(lock, until);
+        // Events queued while the collector is away still need their journal written back.
+        lock.unlock();
+        CheckpointIfDue();
+        lock.lock();
     }
 }
 
@@ -657,7 +668,10 @@ void GameAnalyticsHttpClient::Run() {
             wake_.wait(lock, [&] { return queued_ || stopping_; });
             queued_ = false;
             if (stopping_ && (blocked_ || SteadyClock::now() >= stopDeadline_)) break;
-            if (blocked_) continue;
+        }
+        if (blocked_) {
+            CheckpointIfDue();
+            continue;
         }
         // Send until the queue is empty, the collector fails, or time is up.
         bool exit = false;
@@ -667,6 +681,7 @@ void GameAnalyticsHttpClient::Run() {
                 if (stopping_ && SteadyClock::now() >= stopDeadline_) exit = true;
             }
             if (exit || blocked_) break;
+            CheckpointIfDue();
             bool failed = false;
             if (!initDone_) {
                 failed = !SendInit();

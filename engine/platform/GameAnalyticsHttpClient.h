@@ -136,6 +136,7 @@ private:
     void NoteFailure(const std::string& what);
     void NoteSuccess();
     bool WaitUntil(std::chrono::steady_clock::time_point until);
+    void CheckpointIfDue();
 
     GameAnalyticsSettings settings_;
     GameAnalyticsOptions options_;

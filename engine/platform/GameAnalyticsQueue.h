@@ -11,10 +11,13 @@
 // take the last commits back. Remove deletes the accepted events in one
 // transaction, so an event is either still queued or gone, never half.
 //
-// The queue is used from the game's main thread and from the client's
-// sending thread; one mutex serialises its calls (none of them waits on the
-// network).
+// Two connections: the game's thread writes through one (Enqueue, the meta
+// values, Count), the sending thread reads, removes and checkpoints through
+// the other, so that writing the journal back into the file (with its disk
+// flushes) never holds up the game's commit. Each connection has its own
+// mutex; none of the calls waits on the network.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -46,34 +49,48 @@ public:
     // error, when it cannot be opened; the queue is then closed.
     bool Open(const std::string& path, std::string& error);
     void Close();
-    bool isOpen() const;
 
+    // The game's side.
     // Adds one event and sets the meta values, in one committed transaction.
     bool Enqueue(const std::string& body, std::int64_t clientTs, const MetaValues& meta, std::string& error);
+    std::optional<std::string> GetMeta(const std::string& key);
+    bool SetMeta(const MetaValues& meta, std::string& error);
+    std::int64_t Count();
+
+    // The sending side.
     // The oldest events, in queue order: at most maxEvents, and no more than
     // maxBytes of bodies in all except that the first is always included.
     std::vector<Event> Peek(std::size_t maxEvents, std::size_t maxBytes, std::string& error);
     // Deletes the given events in one committed transaction.
     bool Remove(const std::vector<std::int64_t>& ids, std::string& error);
-    std::int64_t Count();
-
-    std::optional<std::string> GetMeta(const std::string& key);
-    bool SetMeta(const MetaValues& meta, std::string& error);
+    // Writes the journal back into the file once at least this many commits
+    // went into it since the last time.
+    bool CheckpointIfDue(int commits, std::string& error);
 
 private:
-    bool Exec(const char* sql, std::string& error);
-    bool UpsertMetaLocked(const MetaValues& meta, std::string& error);
-    std::string LastError(const char* what) const;
-    void CloseLocked();
+    struct Connection {
+        std::mutex mutex;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_stmt* peek = nullptr;
+        sqlite3_stmt* remove = nullptr;
+        sqlite3_stmt* count = nullptr;
+        sqlite3_stmt* getMeta = nullptr;
+        sqlite3_stmt* setMeta = nullptr;
 
-    mutable std::mutex mutex_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    sqlite3_stmt* peek_ = nullptr;
-    sqlite3_stmt* remove_ = nullptr;
-    sqlite3_stmt* count_ = nullptr;
-    sqlite3_stmt* getMeta_ = nullptr;
-    sqlite3_stmt* setMeta_ = nullptr;
+        bool Open(const std::string& path, bool createSchema, std::string& error);
+        void Close();
+        bool Exec(const char* sql, std::string& error);
+        std::string LastError(const char* what) const;
+        bool UpsertMeta(const MetaValues& meta, std::string& error);
+        // Runs body between BEGIN IMMEDIATE and COMMIT; rolls back when it fails.
+        template <class Body>
+        bool Transaction(std::string& error, Body body);
+    };
+
+    Connection game_;
+    Connection sender_;
+    std::atomic<int> commitsSinceCheckpoint_{0};
 };
 
 }  // namespace engine
