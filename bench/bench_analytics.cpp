@@ -36,13 +36,17 @@ engine::GameAnalyticsSettings Settings(const std::string& url) {
     return {"benchgamekey", "bench-secret-key", url};
 }
 
+// A design event, and a level's completion (which also stores its attempt count).
 void RunEvents(benchmark::State& state, engine::IGameAnalyticsClient& client) {
     client.Initialize();
+    const bool progression = state.range(0) != 0;
     long i = 0;
     for (auto _ : state) {
-        client.AddProgressionEvent(engine::GAProgressionStatus::Complete, "00003", static_cast<int>(++i));
+        if (progression) client.AddProgressionEvent(engine::GAProgressionStatus::Complete, "00003", static_cast<int>(++i));
+        else client.AddDesignEvent("AdsStarted:Rewarded:continue");
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(progression ? "progression" : "design");
 }
 
 void BM_NetworkClient_CollectorDown(benchmark::State& state) {
@@ -98,9 +102,9 @@ void BM_FileClient(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
-BENCHMARK(BM_NetworkClient_CollectorDown)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NetworkClient_CollectorUp)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FileClient)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkClient_CollectorDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkClient_CollectorUp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileClient)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -361,20 +361,8 @@ void GameAnalyticsHttpClient::Poll() {
 }
 
 OrderedJson GameAnalyticsHttpClient::NewEvent(const char* category) const {
-    static const std::string osVersion = OsVersion();
-    static const std::string platform = PlatformName();
     OrderedJson event = OrderedJson::object();
     event["category"] = category;
-    event["v"] = 2;
-    event["user_id"] = userId_;
-    event["sdk_version"] = kSdkVersion;
-    event["os_version"] = osVersion;
-    event["manufacturer"] = "unknown";
-    event["device"] = "unknown";
-    event["platform"] = platform;
-    event["session_id"] = sessionId_;
-    event["session_num"] = sessionNum_;
-    event["build"] = Application::version();
     return event;
 }
 
@@ -382,7 +370,12 @@ void GameAnalyticsHttpClient::Enqueue(OrderedJson event, const GameAnalyticsQueu
     Poll();
     std::string error;
     // Texts from the game may hold invalid UTF-8; the event still goes, with replacements.
-    const std::string body = event.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    std::string body = event.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    // The session's default annotations, serialised once, follow the event's own fields.
+    body.pop_back();
+    body += ',';
+    body += annotations_;
+    body += '}';
     if (!queue_.Enqueue(body, NowUnix(), meta, error)) {
         Log::Error(std::string(kLogPrefix) + "An event could not be queued and is lost: " + error);
         return;
@@ -402,6 +395,18 @@ void GameAnalyticsHttpClient::EnsureSession() {
     if (const auto stored = queue_.GetMeta("session_num")) previous = std::strtoll(stored->c_str(), nullptr, 10);
     sessionNum_ = std::max<std::int64_t>(previous, 0) + 1;
     sessionId_ = NewUuidV4();
+    const OrderedJson annotations = {{"v", 2},
+                                     {"user_id", userId_},
+                                     {"sdk_version", kSdkVersion},
+                                     {"os_version", OsVersion()},
+                                     {"manufacturer", "unknown"},
+                                     {"device", "unknown"},
+                                     {"platform", PlatformName()},
+                                     {"session_id", sessionId_},
+                                     {"session_num", sessionNum_},
+                                     {"build", Application::version()}};
+    annotations_ = annotations.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    annotations_ = annotations_.substr(1, annotations_.size() - 2);  // without the braces
     Enqueue(NewEvent("user"), {{"session_num", std::to_string(sessionNum_)}});
 }
 

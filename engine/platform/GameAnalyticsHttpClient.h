@@ -147,6 +147,7 @@ private:
     std::string userId_;
     std::string sessionId_;
     std::int64_t sessionNum_ = 0;
+    std::string annotations_;  // the session's default annotations as JSON members
     bool sessionStarted_ = false;
     std::chrono::steady_clock::time_point sessionStart_;
     std::unordered_map<std::string, std::int64_t> attempts_;
