@@ -77,7 +77,7 @@ void Vehicle::OnStart() {
     }
     input->OnPressed += engine::Action(this, &Vehicle::OnPressed);
     input->OnReleased += engine::Action(this, &Vehicle::OnReleased);
-    input->inputLimiter = std::make_shared<WorldLimiter>(engine::Rect(-1.2f, 2.0f, 1.2f, 6.0f));
+    input->inputLimiter = std::make_shared<WorldLimiter>(engine::Rect{-1.2f, 2.0f, 1.2f, 6.0f});
     input->set_WorldPoint(engine::Vector2(0.0f, 2.0f));
 }
 
