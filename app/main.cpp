@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Window.h"
 #include "engine/render/ImageCodec.h"
@@ -152,6 +153,8 @@ int Run(const Options& options, InputSession& session) {
         engine::Log::Error("[Parcel] The player data could not be saved at quit (" + engine::PlayerPrefs::path() +
                            "); see the error above.");
     engine::World::Reset();
+    // Ends the analytics session and sends what can be sent in a short bound.
+    engine::AnalyticsClients::SetGameAnalytics(nullptr);
     engine::PlayerPrefs::Close();
     return screenshotFailed || saveLost ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/GameAnalyticsHttpClient.h"
 
 namespace engine {
 
@@ -212,7 +213,7 @@ std::unique_ptr<IVelaClient>& CurrentVela() {
 
 IGameAnalyticsClient& AnalyticsClients::GameAnalytics() {
     auto& client = CurrentGameAnalytics();
-    if (!client) client = std::make_unique<FileGameAnalyticsClient>();
+    if (!client) client = CreateGameAnalyticsClient();
     return *client;
 }
 

@@ -126,7 +126,9 @@ private:
     JsonLinesFile file_;
 };
 
-// The clients in use. The local file clients are made at first use.
+// The clients in use, made at first use: for GameAnalytics the network client
+// when its settings are present (CreateGameAnalyticsClient), else the local
+// file client; for the publisher's SDK the local file client.
 class AnalyticsClients {
 public:
     AnalyticsClients() = delete;
