@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 
 #include "engine/assets/SceneManager.h"
@@ -67,7 +68,25 @@ void Report(benchmark::State& state, const engine::Renderer& renderer, long fram
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 
-void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Window* window) {
+// The process's resident memory in megabytes (0 where /proc is missing).
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// finish: wait for each frame's drawing (the frame's full cost); without, the
+// frames go out as the game's loop sends them, and the resident memory's growth
+// over the run shows whether the driver is left to queue frames up.
+void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Window* window, bool finish = true) {
     engine::World::Reset();
     engine::SceneManager::Reset();
     renderer.Install(engine::World::Get());
@@ -75,13 +94,15 @@ void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Windo
     for (int i = 0; i < 5; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);  // warm up: uploads, shader variants
     long frames = 0;
     const long before = g_allocations.load();
+    const double residentBefore = ResidentMegabytes();
     for (auto _ : state) {
         engine::World::Get().RunFrame(1.0f / 60.0f);
-        renderer.Finish();  // count the drawing, not just the queueing
+        if (finish) renderer.Finish();  // count the drawing, not just the queueing
         if (window) window->Swap();
         ++frames;
     }
     Report(state, renderer, frames, g_allocations.load() - before);
+    state.counters["rss_growth_mb"] = ResidentMegabytes() - residentBefore;
     engine::World::Reset();
 }
 
@@ -97,6 +118,19 @@ void BM_RenderDemo_OpenGL(benchmark::State& state) {
     RunScene(state, *gl.renderer, gl.window.get());
 }
 BENCHMARK(BM_RenderDemo_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames sent without waiting for each, as the game does.
+void BM_RenderDemo_OpenGL_Unpaced(benchmark::State& state) {
+    Gl& gl = SharedGl();
+    if (!gl.renderer) {
+        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
+        return;
+    }
+    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
+    state.SetLabel(std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
+    RunScene(state, *gl.renderer, gl.window.get(), false);
+}
+BENCHMARK(BM_RenderDemo_OpenGL_Unpaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 
 // The same frames planned by the headless renderer: the CPU side alone.
 void BM_RenderDemo_Null(benchmark::State& state) {

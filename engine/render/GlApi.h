@@ -77,7 +77,10 @@ namespace engine::gl {
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                      \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                  \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                        \
-    X(PFNGLREADBUFFERPROC, ReadBuffer)
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                          \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                            \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                  \
+    X(PFNGLDELETESYNCPROC, DeleteSync)
 
 #define PARCEL_GL_DECLARE(type, name) inline type name = nullptr;
 PARCEL_GL_FUNCTIONS(PARCEL_GL_DECLARE)

@@ -33,6 +33,8 @@ using namespace engine::gl;
 constexpr int kInstanceFloats = static_cast<int>(sizeof(InstanceData) / sizeof(float));
 // Device buffers of a mesh not drawn for this many frames are released.
 constexpr std::uint64_t kMeshIdleFrames = 120;
+// How long a frame waits for the one before the last to finish drawing (ns).
+constexpr GLuint64 kFrameWaitLimit = 2'000'000'000;
 
 struct Program {
     GLuint id = 0;
@@ -98,6 +100,7 @@ public:
         for (GLuint b : {instanceBuffer_, screenBuffer_, guiVertexBuffer_, guiIndexBuffer_}) DeleteBuffers(1, &b);
         for (GLuint a : {emptyVao_, screenVao_, guiVao_}) DeleteVertexArrays(1, &a);
         for (Program* p : {&lit_, &unlit_, &depth_, &sky_, &screen_}) DeleteProgram(p->id);
+        if (frameBeforeDone_) DeleteSync(frameBeforeDone_);
     }
 
     void SetDevice(GraphicsDeviceInfo info) { device_ = std::move(info); }
@@ -205,6 +208,7 @@ public:
 
 protected:
     void BeginFrameDraw() override {
+        ThrottleFrames();
         ++frame_;
         // Forget meshes that went out of use (a destroyed particle system, say).
         if (frame_ % 60 == 0) {
@@ -454,6 +458,19 @@ protected:
     }
 
 private:
+    // Lets the driver fall at most one frame behind. Without a display nothing
+    // paces the frames, and the software rasteriser queues as many as it is
+    // handed, keeping the memory of each frame it ever had queued at once: on
+    // a loaded machine the process grew by tens of megabytes, in steps.
+    void ThrottleFrames() {
+        const GLsync previousFrameDone = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (frameBeforeDone_) {
+            ClientWaitSync(frameBeforeDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimit);
+            DeleteSync(frameBeforeDone_);
+        }
+        frameBeforeDone_ = previousFrameDone;
+    }
+
     // fragmentShared, when given, goes before the fragment source (the mesh shaders' common part).
     bool Build(Program& program, const char* vertexSource, const char* fragmentSource, std::string& error,
                const char* fragmentShared = "") {
@@ -610,6 +627,7 @@ private:
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const Texture2D*, GLuint> textures_;
     std::uint64_t frame_ = 0;
+    GLsync frameBeforeDone_ = nullptr;  // placed as the last frame began: the end of the one before it
 };
 
 }  // namespace

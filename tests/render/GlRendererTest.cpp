@@ -4,6 +4,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay.h"
@@ -217,6 +218,38 @@ TEST_F(GlRendererTest, BoxesSharingAMaterialTakeOneDrawCall) {
     EXPECT_EQ(Pixel(bx, by), Color32(0, 0, 255, 255));
     const auto [tx, ty] = ScreenOf(*camera, {-2.5f, 3, 0});
     EXPECT_TRUE(Near(Pixel(tx, ty), Color32(128, 0, 0, 255), 1)) << Pixel(tx, ty);
+}
+
+// Nothing paces frames offscreen; a driver left to queue frames freely held
+// the memory of as many as it once had queued (the process grew for minutes).
+TEST_F(GlRendererTest, EachFrameWaitsForTheFrameBeforeTheLastToFinish) {
+    auto red = MakeMaterial(Color(1, 0, 0));
+    AddCamera();
+    AddMesh("Box", {0, 0, 5}, red.get());
+    Render();
+    namespace gl = engine::gl;
+    static std::vector<GLsync> placed, waited;
+    static decltype(gl::FenceSync) realFence;
+    static decltype(gl::ClientWaitSync) realWait;
+    placed.clear();
+    waited.clear();
+    realFence = gl::FenceSync;
+    realWait = gl::ClientWaitSync;
+    gl::FenceSync = [](GLenum condition, GLbitfield flags) { return placed.emplace_back(realFence(condition, flags)); };
+    gl::ClientWaitSync = [](GLsync sync, GLbitfield flags, GLuint64 timeout) {
+        waited.push_back(sync);
+        return realWait(sync, flags, timeout);
+    };
+    for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(0.02f);
+    gl::FenceSync = realFence;
+    gl::ClientWaitSync = realWait;
+    ASSERT_EQ(placed.size(), 3u);
+    ASSERT_EQ(waited.size(), 3u);
+    // A frame begins by marking the end of the last one, then waits for the mark the last one placed.
+    EXPECT_EQ(waited[1], placed[0]);
+    EXPECT_EQ(waited[2], placed[1]);
+    Render();
+    EXPECT_EQ(Centre(), kRed);
 }
 
 TEST_F(GlRendererTest, StretchDeformerLengthensAlongItsUpAxis) {
