@@ -12,7 +12,18 @@
 #include <fstream>
 #include <new>
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "AutoPlayer.h"
+#include "InputSession.h"
+#include "Scripts/GameController.h"
+#include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -184,6 +195,50 @@ void BM_ManyBoxes_OpenGL(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_ManyBoxes_OpenGL)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A level of the game in play, drawn: the main scene with the bot aiming and
+// firing, from the moment the truck drives; every frame drawn and shown.
+void BM_LevelInPlay_OpenGL(benchmark::State& state) {
+    Gl& gl = SharedGl();
+    if (!gl.renderer) {
+        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
+        return;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("parcel-bench-render-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::World::Reset();
+    engine::SceneManager::Reset();
+    DelayedCaller::Reset();
+    engine::Application::set_persistentDataPath(dir.string());
+    engine::PlayerPrefs::OpenInMemory();
+    engine::Audio::Open(engine::Audio::Mode::Silent);
+    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
+    state.SetLabel(std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
+    engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
+    gl.renderer->Install(engine::World::Get());
+    AutoPlayer bot;
+    engine::World::Get().hooks().input = [&bot] { bot.Step(); };
+    engine::SceneManager::LoadSceneNow("Main");
+    auto frame = [&] {
+        engine::World::Get().RunFrame(1.0f / 60.0f);
+        gl.window->Swap();
+    };
+    for (int i = 0; i < 600 && GameController::Instance()->state != GameController::State::Playing; ++i) frame();
+    long frames = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    Report(state, *gl.renderer, frames, g_allocations.load() - before);
+    state.counters["shots"] = bot.shots();
+    engine::World::Reset();
+    DelayedCaller::Reset();
+    engine::Audio::Close();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LevelInPlay_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
 
 }  // namespace
 

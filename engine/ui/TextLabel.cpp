@@ -102,7 +102,6 @@ const Texture2D* TextLabel::Rebuild() {
     const Rect box = rt ? rt->rect() : Rect{};
 
     Key key;
-    key.text = text_;
     key.font = font_ ? font_->instanceId() : 0;
     key.width = std::max(0, static_cast<int>(std::lround(box.width * scale)));
     key.height = std::max(0, static_cast<int>(std::lround(box.height * scale)));
@@ -115,9 +114,10 @@ const Texture2D* TextLabel::Rebuild() {
     } else {
         key.pixelSize = PixelSize(fontSize, scale);
     }
-    if (built_ && key == key_) return texture();
+    if (built_ && key == key_ && text_ == keyText_) return texture();
     built_ = true;
     key_ = key;
+    keyText_ = text_;
     hasContent_ = false;
     layout_ = text::TextLayout{};
     if (text_.empty() || key.width == 0 || key.height == 0) return nullptr;

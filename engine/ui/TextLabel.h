@@ -92,8 +92,9 @@ public:
     static const FontAsset* FindFont(const std::string& name);
 
 private:
+    // What the texture was drawn from, besides the text (kept apart, so that
+    // checking an unchanged label copies no string).
     struct Key {
-        std::string text;
         std::uint64_t font = 0;
         int pixelSize = 0, minPixelSize = 0, maxPixelSize = 0;
         int width = 0, height = 0;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<Texture2D> texture_;
     text::TextLayout layout_;
     Key key_;
+    std::string keyText_;
     bool built_ = false;
     bool hasContent_ = false;
     float renderedFontSize_ = 0.0f;
