@@ -13,40 +13,17 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ToastOverlay.h"
+#include "../support/OffscreenGl.h"
 
 // The toast drawn by the OpenGL renderer on a phone-sized offscreen screen.
 // With PARCEL_TOAST_PNG=/tmp/file.png the picture is written there.
 
 namespace {
 
-struct Gl {
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::string error;
-    ~Gl() {
-        renderer.reset();
-        window.reset();
-    }
-};
+using Gl = OffscreenGl;
 
 Gl& SharedGl() {
-    static const std::unique_ptr<Gl> gl = [] {
-        auto g = std::make_unique<Gl>();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        engine::WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.hidden = true;
-        options.vsync = false;
-        options.offscreenWithoutDisplay = true;
-        g->window = engine::Window::Create(options, g->error);
-        if (!g->window) return g;
-        engine::GlRendererOptions rendererOptions;
-        rendererOptions.gles = g->window->gles();
-        g->renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, g->error);
-        return g;
-    }();
+    static const std::unique_ptr<Gl> gl = std::make_unique<Gl>();
     return *gl;
 }
 

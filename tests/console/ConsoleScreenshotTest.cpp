@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/OffscreenGl.h"
 #include "../support/EngineFixture.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -28,15 +29,14 @@ protected:
         engine::World::Reset();
         engine::TextureLibrary::Clear();
         engine::Gui::Shutdown();
-        renderer_.reset();
-        window_.reset();
+        gl_.reset();
         engine::Screen::Reset();
         EngineFixture::TearDown();
     }
     void Frame() {
         engine::World::Get().RunFrame(0.02f);
-        ASSERT_TRUE(renderer_->ReadPixels(width_, height_, pixels_));
-        window_->Swap();
+        ASSERT_TRUE(gl_->renderer->ReadPixels(width_, height_, pixels_));
+        gl_->window->Swap();
     }
     engine::Color32 Pixel(int x, int y) const { return pixels_.at(static_cast<std::size_t>(y) * width_ + x); }
     // The mean brightness of a block of the picture (origin bottom-left).
@@ -50,27 +50,15 @@ protected:
         return sum / (size * size);
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<OffscreenGl> gl_;
     int width_ = 0, height_ = 0;
     std::vector<engine::Color32> pixels_;
 };
 
 TEST_F(ConsoleScreenshotTest, GestureOpensTheConsoleOverTheMainScene) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    engine::WindowOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    options.offscreenWithoutDisplay = true;
-    std::string error;
-    window_ = engine::Window::Create(options, error);
-    if (!window_) GTEST_SKIP() << error;
-    engine::GlRendererOptions rendererOptions;
-    rendererOptions.gles = window_->gles();
-    renderer_ = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
-    ASSERT_TRUE(renderer_) << error;
-    renderer_->Install(engine::World::Get());
+    gl_ = std::make_unique<OffscreenGl>();
+    if (!gl_->renderer) GTEST_SKIP() << gl_->error;
+    gl_->renderer->Install(engine::World::Get());
     engine::SceneManager::LoadSceneNow("Main");
     for (int i = 0; i < 20; ++i) Frame();
 

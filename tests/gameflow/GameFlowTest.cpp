@@ -13,6 +13,7 @@
 
 #include "../support/EngineFixture.h"
 #include "../support/LogCapture.h"
+#include "../support/OffscreenGl.h"
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Framework/Managers/Sound/SoundManager.h"
@@ -25,9 +26,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/platform/Window.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -248,20 +247,10 @@ TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
 // each checked where its main element stands. Set PARCEL_SCREENS_DIR to keep
 // the pictures (home.png, play.png, fail.png, complete.png).
 TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    engine::WindowOptions windowOptions;
-    windowOptions.hidden = true;
-    windowOptions.vsync = false;
-    windowOptions.offscreenWithoutDisplay = true;  // 540 x 960
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Create(windowOptions, error);
-    if (!window) GTEST_SKIP() << "no OpenGL context: " << error;
-    engine::GlRendererOptions rendererOptions;
-    rendererOptions.gles = window->gles();
-    std::unique_ptr<engine::Renderer> renderer =
-        engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
-    if (!renderer) GTEST_SKIP() << "no OpenGL renderer: " << error;
+    auto gl = std::make_unique<OffscreenGl>();
+    if (!gl->renderer) GTEST_SKIP() << "no OpenGL context: " << gl->error;
+    engine::Renderer* renderer = gl->renderer.get();
+    engine::Window* window = gl->window.get();
     const int width = window->drawableWidth(), height = window->drawableHeight();
     engine::Screen::SetSize(width, height);
     renderer->Install(engine::World::Get());
@@ -315,6 +304,5 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     EXPECT_TRUE(dominant(at(540, 960 - 200), 'y')) << "the gold panel";
 
     engine::World::Reset();
-    renderer.reset();
-    window.reset();
+    gl.reset();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/EngineFixture.h"
+#include "../support/OffscreenGl.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Window.h"
@@ -18,39 +19,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
-struct GlContext {
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::string error;
-    ~GlContext() {
-        renderer.reset();  // needs the context, so before the window
-        window.reset();
-    }
-};
+using GlContext = OffscreenGl;
 
 inline constexpr int kTestWidth = 96;
 inline constexpr int kTestHeight = 160;
 
 inline GlContext& SharedGl() {
-    static const std::unique_ptr<GlContext> gl = [] {
-        auto owned = std::make_unique<GlContext>();
-        GlContext& c = *owned;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        engine::WindowOptions options;
-        options.width = kTestWidth;
-        options.height = kTestHeight;
-        options.hidden = true;
-        options.vsync = false;
-        options.offscreenWithoutDisplay = true;
-        c.window = engine::Window::Create(options, c.error);
-        if (!c.window) return owned;
-        engine::GlRendererOptions rendererOptions;
-        rendererOptions.gles = c.window->gles();
-        rendererOptions.shadowMapSize = 1024;
-        c.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, c.error);
-        return owned;
-    }();
+    static const std::unique_ptr<GlContext> gl = std::make_unique<GlContext>(kTestWidth, kTestHeight, 1024);
     return *gl;
 }
 

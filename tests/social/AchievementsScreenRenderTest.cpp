@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "../support/OffscreenGl.h"
 #include "SocialFixture.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -27,21 +28,10 @@ class AchievementsScreenRenderTest : public SocialFixture {
 protected:
     void SetUp() override {
         SocialFixture::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        engine::WindowOptions options;
-        options.hidden = true;
-        options.vsync = false;
-        options.offscreenWithoutDisplay = true;  // 540 x 960, a phone held upright
-        std::string error;
-        window_ = engine::Window::Create(options, error);
-        if (!window_) GTEST_SKIP() << "no OpenGL context: " << error;
-        engine::GlRendererOptions rendererOptions;
-        rendererOptions.gles = window_->gles();
-        renderer_ = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
-        if (!renderer_) GTEST_SKIP() << "no OpenGL renderer: " << error;
-        engine::Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
-        renderer_->Install(engine::World::Get());
+        gl_ = std::make_unique<OffscreenGl>();
+        if (!gl_->renderer) GTEST_SKIP() << "no OpenGL context: " << gl_->error;
+        engine::Screen::SetSize(gl_->window->drawableWidth(), gl_->window->drawableHeight());
+        gl_->renderer->Install(engine::World::Get());
 
         // Something of a game under the screen: the sky and an orange box.
         auto* camera = engine::World::Get().CreateGameObject("Camera");
@@ -59,14 +49,13 @@ protected:
     }
     void TearDown() override {
         engine::World::Reset();
-        renderer_.reset();
-        window_.reset();
+        gl_.reset();
         engine::Screen::Reset();
         SocialFixture::TearDown();
     }
     void Render(int frames = 1) {
         Frames(frames);
-        ASSERT_TRUE(renderer_->ReadPixels(width_, height_, pixels_));
+        ASSERT_TRUE(gl_->renderer->ReadPixels(width_, height_, pixels_));
     }
     // A pixel at a GUI point (origin top-left).
     Color32 At(float x, float y) const {
@@ -81,8 +70,7 @@ protected:
         return count;
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<OffscreenGl> gl_;
     SocialManager* manager_ = nullptr;
     int width_ = 0, height_ = 0;
     std::vector<Color32> pixels_;
