@@ -117,29 +117,27 @@ void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Windo
     engine::World::Reset();
 }
 
-// The whole frame of the demo scene with the OpenGL renderer.
-void BM_RenderDemo_OpenGL(benchmark::State& state) {
+// The shared context sized into the screen, or the benchmark skipped.
+Gl* OpenGlFor(benchmark::State& state) {
     Gl& gl = SharedGl();
     if (!gl.renderer) {
         state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
-        return;
+        return nullptr;
     }
     engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
     state.SetLabel(std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
-    RunScene(state, *gl.renderer, gl.window.get());
+    return &gl;
+}
+
+// The whole frame of the demo scene with the OpenGL renderer.
+void BM_RenderDemo_OpenGL(benchmark::State& state) {
+    if (Gl* gl = OpenGlFor(state)) RunScene(state, *gl->renderer, gl->window.get());
 }
 BENCHMARK(BM_RenderDemo_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frames sent without waiting for each, as the game does.
 void BM_RenderDemo_OpenGL_Unpaced(benchmark::State& state) {
-    Gl& gl = SharedGl();
-    if (!gl.renderer) {
-        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
-        return;
-    }
-    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
-    state.SetLabel(std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
-    RunScene(state, *gl.renderer, gl.window.get(), false);
+    if (Gl* gl = OpenGlFor(state)) RunScene(state, *gl->renderer, gl->window.get(), false);
 }
 BENCHMARK(BM_RenderDemo_OpenGL_Unpaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 
@@ -153,12 +151,9 @@ BENCHMARK(BM_RenderDemo_Null)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Many boxes over a few materials: the instanced batches keep the calls down.
 void BM_ManyBoxes_OpenGL(benchmark::State& state) {
-    Gl& gl = SharedGl();
-    if (!gl.renderer) {
-        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
-        return;
-    }
-    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
+    Gl* opened = OpenGlFor(state);
+    if (!opened) return;
+    Gl& gl = *opened;
     engine::World::Reset();
     gl.renderer->Install(engine::World::Get());
     std::vector<std::unique_ptr<engine::Material>> materials;
@@ -199,11 +194,9 @@ BENCHMARK(BM_ManyBoxes_OpenGL)->Arg(500)->Unit(benchmark::kMillisecond)->UseReal
 // A level of the game in play, drawn: the main scene with the bot aiming and
 // firing, from the moment the truck drives; every frame drawn and shown.
 void BM_LevelInPlay_OpenGL(benchmark::State& state) {
-    Gl& gl = SharedGl();
-    if (!gl.renderer) {
-        state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
-        return;
-    }
+    Gl* opened = OpenGlFor(state);
+    if (!opened) return;
+    Gl& gl = *opened;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("parcel-bench-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -213,8 +206,6 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     engine::Application::set_persistentDataPath(dir.string());
     engine::PlayerPrefs::OpenInMemory();
     engine::Audio::Open(engine::Audio::Mode::Silent);
-    engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
-    state.SetLabel(std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
     engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
     gl.renderer->Install(engine::World::Get());
     AutoPlayer bot;
