@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -203,6 +204,29 @@ void World::Wake(Component& c) {
     SendEnable(c);
 }
 
+// Visits the children an object has now, each only while it is still alive:
+// lifecycle code run for one child may re-parent or destroy the others. Most
+// objects have few children, so the list is kept on the stack.
+template <class F>
+void ForEachChildAsItWas(const GameObject& object, F&& visit) {
+    const Transform& parent = object.transform();
+    const std::size_t count = static_cast<std::size_t>(parent.childCount());
+    constexpr std::size_t kOnStack = 16;
+    auto run = [&](auto& children) {
+        for (std::size_t i = 0; i < count; ++i)
+            children[i] = Ref<GameObject>(&parent.GetChild(static_cast<int>(i))->gameObject());
+        for (std::size_t i = 0; i < count; ++i)
+            if (GameObject* child = children[i].get()) visit(*child);
+    };
+    if (count <= kOnStack) {
+        std::array<Ref<GameObject>, kOnStack> children;
+        run(children);
+    } else {
+        std::vector<Ref<GameObject>> children(count);
+        run(children);
+    }
+}
+
 void World::Activate(GameObject& object) {
     if (!object.inWorld_ || !object.activeInHierarchy()) return;
     // Lifecycle code may add components or deactivate objects: re-check as we go.
@@ -210,18 +234,16 @@ void World::Activate(GameObject& object) {
         if (!object.activeInHierarchy()) return;
         Wake(*object.components_[i]);
     }
-    std::vector<Ref<GameObject>> children;
-    for (Transform* child : object.transform_->children_) children.emplace_back(&child->gameObject());
-    for (auto& child : children)
-        if (child && child->transform_->parent_ == object.transform_) Activate(*child);
+    ForEachChildAsItWas(object, [&](GameObject& child) {
+        if (child.transform_->parent_ == object.transform_) Activate(child);
+    });
 }
 
 void World::Deactivate(GameObject& object) {
     for (auto& c : object.components_) SendDisable(*c);
-    std::vector<Ref<GameObject>> children;
-    for (Transform* child : object.transform_->children_) children.emplace_back(&child->gameObject());
-    for (auto& child : children)
-        if (child && child->activeSelf_) Deactivate(*child);
+    ForEachChildAsItWas(object, [&](GameObject& child) {
+        if (child.activeSelf_) Deactivate(child);
+    });
 }
 
 void World::OnActiveChanged(GameObject& object, bool wasActive) {
