@@ -6,8 +6,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -77,60 +75,6 @@ int Height(const GameObject& object) {
         below = std::max(below, Height(object.transform().GetChild(i)->gameObject()));
     return below + 1;
 }
-
-class CopyMap final : public reflect::CopyContext {
-public:
-    std::unordered_map<const Object*, Object*> map;
-    Object* Remap(Object* original) const override {
-        auto it = map.find(original);
-        return it == map.end() ? original : it->second;
-    }
-};
-
-// Copies a loaded template into detached objects, as World::Instantiate
-// copies into the world: the same objects, components and field values,
-// with references into the template pointing into the copy. The copies come
-// in pre-order, root first.
-class DetachedCopy {
-public:
-    std::vector<std::unique_ptr<GameObject>> objects;
-
-    explicit DetachedCopy(const GameObject& original) {
-        CopyObject(original, nullptr);
-        for (auto& [source, copy] : pairs_) reflect::CopyFields(*copy, *source, map_);
-    }
-
-private:
-    void CopyObject(const GameObject& source, GameObject* parent) {
-        auto owned = World::CreateDetached(source.name());
-        GameObject& copy = *owned;
-        objects.push_back(std::move(owned));
-        copy.set_tag(source.tag());
-        copy.SetActive(source.activeSelf());
-        if (parent) copy.transform().SetParent(&parent->transform(), false);
-        map_.map[&source] = &copy;
-        map_.map[&source.transform()] = &copy.transform();
-        pairs_.emplace_back(&source.transform(), &copy.transform());
-        for (std::size_t i = 1; i < source.components().size(); ++i) {
-            const Component& original = *source.components()[i];
-            std::unique_ptr<reflect::Reflected> made = original.GetType().Create();
-            auto* component = dynamic_cast<Component*>(made.get());
-            if (!component || typeid(*component) != typeid(original))
-                throw ReadError("component '" + original.GetType().name() + "' on '" + source.name() +
-                                "' cannot be copied: its class declares no reflected type of its own");
-            made.release();
-            copy.AddComponent(std::unique_ptr<Component>(component));
-            component->set_enabled(original.enabled());
-            map_.map[&original] = component;
-            pairs_.emplace_back(&original, component);
-        }
-        for (int i = 0; i < source.transform().childCount(); ++i)
-            CopyObject(source.transform().GetChild(i)->gameObject(), &copy);
-    }
-
-    CopyMap map_;
-    std::vector<std::pair<const Component*, Component*>> pairs_;
-};
 
 // Builds the objects of one file, then fills their fields once every object
 // of the file exists, so references may point forwards.
@@ -235,9 +179,13 @@ private:
         GameObject* object = nullptr;
         if (instance) {
             try {
-                DetachedCopy copy(*source);
-                object = copy.objects.front().get();
-                for (auto& o : copy.objects) objects.push_back(std::move(o));
+                std::vector<World::Uncopyable> uncopyable;
+                std::vector<std::unique_ptr<GameObject>> copies = World::CopyDetached(*source, uncopyable);
+                if (!uncopyable.empty())
+                    throw ReadError("component '" + uncopyable.front().type + "' on '" + uncopyable.front().object +
+                                    "' cannot be copied: its class declares no reflected type of its own");
+                object = copies.front().get();
+                for (auto& o : copies) objects.push_back(std::move(o));
             } catch (const ReadError& e) {
                 Fail(path, e.what());
             }

@@ -128,7 +128,8 @@ void World::Register(std::unique_ptr<GameObject> object, Transform* parent) {
     Enroll(std::move(object), parent ? parent->gameObject().sceneHandle_ : activeScene_);
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+std::vector<std::unique_ptr<GameObject>> World::CopyDetached(const GameObject& original,
+                                                             std::vector<Uncopyable>& uncopyable) {
     std::vector<const GameObject*> sources;
     PreOrder(original, sources);
 
@@ -137,7 +138,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     copies.reserve(sources.size());
     std::vector<std::pair<const Component*, Component*>> componentPairs;
     for (const GameObject* source : sources) {
-        auto copy = std::make_unique<GameObject>(source->name());
+        std::unique_ptr<GameObject> copy = CreateDetached(source->name());
         copy->tag_ = source->tag_;
         copy->activeSelf_ = source->activeSelf_;
         map.map[source] = copy.get();
@@ -147,10 +148,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
             const Component& sc = *source->components_[i];
             std::unique_ptr<reflect::Reflected> made = sc.GetType().Create();
             auto* component = dynamic_cast<Component*>(made.get());
-            // A class without its own PARCEL_TYPE would be copied as its base: refuse instead.
             if (!component || typeid(*component) != typeid(sc)) {
-                Log::Error("[World] Cannot copy a component of type " + sc.GetType().name() + " on " +
-                           source->name() + ": its class declares no reflected type of its own");
+                uncopyable.push_back({sc.GetType().name(), source->name()});
                 continue;
             }
             made.release();
@@ -169,6 +168,15 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
         parentCopy->transform_->children_.push_back(copies[i]->transform_);
     }
     for (auto& [source, copy] : componentPairs) reflect::CopyFields(*copy, *source, map);
+    return copies;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    std::vector<Uncopyable> uncopyable;
+    std::vector<std::unique_ptr<GameObject>> copies = CopyDetached(original, uncopyable);
+    for (const Uncopyable& u : uncopyable)
+        Log::Error("[World] Cannot copy a component of type " + u.type + " on " + u.object +
+                   ": its class declares no reflected type of its own");
 
     GameObject* root = copies.front().get();
     if (!parent) {

@@ -98,6 +98,17 @@ public:
 
     // Objects made outside any scene: templates owned by the asset store.
     static std::unique_ptr<GameObject> CreateDetached(const std::string& name);
+    // Copies an object and its subtree into detached objects, in pre-order
+    // (root first): the same objects, components and field values, with
+    // references into the original pointing into the copy. A component whose
+    // class declares no reflected type of its own would be copied as its
+    // base, so it is left out and named in uncopyable (its type, its object).
+    struct Uncopyable {
+        std::string type;
+        std::string object;
+    };
+    static std::vector<std::unique_ptr<GameObject>> CopyDetached(const GameObject& original,
+                                                                 std::vector<Uncopyable>& uncopyable);
     static void MarkTemplate(GameObject& root);
 
     // Frame loop.
