@@ -154,4 +154,12 @@ private:
 
 using Action = Callback<void()>;
 
+// Calls a callback, when one is set, on a copy of it: the call may assign a
+// new callback to the field it was reached through.
+inline void CallIfSet(const Action& callback) {
+    if (!callback) return;
+    const Action copy = callback;
+    copy();
+}
+
 }  // namespace engine

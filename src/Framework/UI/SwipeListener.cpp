@@ -6,15 +6,6 @@
 #include "engine/input/Input.h"
 
 namespace Framework::UI {
-namespace {
-// Copied before the call: the callback may assign a new one.
-void Call(const engine::Action& callback) {
-    if (!callback) return;
-    const engine::Action copy = callback;
-    copy();
-}
-}  // namespace
-
 void SwipeListener::Describe(engine::reflect::Fields<SwipeListener>& f) {
     f("deadzoneRatio", &SwipeListener::deadzoneRatio);
 }
@@ -29,7 +20,7 @@ void SwipeListener::OnUpdate() {
     if (p.y < deadzoneRatio.y * height) return;
     const float d = start.x - p.x;
     if (std::fabs(d) <= kMinSwipeDistance) return;
-    Call(d > 0.0f ? OnSwipeLeft : OnSwipeRight);
+    engine::CallIfSet(d > 0.0f ? OnSwipeLeft : OnSwipeRight);
 }
 
 PARCEL_REGISTER_TYPE(SwipeListener)

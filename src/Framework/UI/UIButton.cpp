@@ -11,15 +11,6 @@
 #include "Framework/Managers/Sound/SoundManager.h"
 
 namespace Framework::UI {
-namespace {
-// Callbacks are copied before the call: a callback may assign a new one.
-void Call(const engine::Action& callback) {
-    if (!callback) return;
-    const engine::Action copy = callback;
-    copy();
-}
-}  // namespace
-
 void UIButton::Describe(engine::reflect::Fields<UIButton>& f) {
     f("defaultBehaviour", &UIButton::defaultBehaviour)("sound", &UIButton::sound);
 }
@@ -35,7 +26,7 @@ void UIButton::OnPointerDown(engine::PointerEventData&) {
     isDowned = true;
     clickedPosition = PointerPosition();
     elapsedTime = 0.0f;
-    Call(OnButtonDowned);
+    engine::CallIfSet(OnButtonDowned);
 }
 
 void UIButton::OnUpdate() {
@@ -55,14 +46,14 @@ void UIButton::OnPointerUp(engine::PointerEventData&) {
         transform().set_localScale(originScale * 0.8f);
         squash_ = engine::tween::Scale(transform(), originScale, 0.2f).SetEase(engine::tween::Ease::OutSine);
     }
-    Call(OnButtonUped);
-    Call(OnButtonClicked);
+    engine::CallIfSet(OnButtonUped);
+    engine::CallIfSet(OnButtonClicked);
 }
 
 void UIButton::OnPointerExit(engine::PointerEventData&) {
     if (!_buttonEnabled) return;
     isDowned = false;
-    Call(OnButtonUped);
+    engine::CallIfSet(OnButtonUped);
 }
 
 void UIButton::PlayClickSound() const {
