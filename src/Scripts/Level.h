@@ -8,8 +8,13 @@ class Level : public engine::Component {
     PARCEL_TYPE(Level, ::engine::Component)
 public:
     engine::Ref<engine::Transform> startPosition;
+    // How many misses the player may make in this level before the run is
+    // lost: a receiver left behind empty, or a pedestrian knocked down.
+    int hearts = 3;
 
-    static void Describe(engine::reflect::Fields<Level>& f) { f("startPosition", &Level::startPosition); }
+    static void Describe(engine::reflect::Fields<Level>& f) {
+        f("startPosition", &Level::startPosition)("hearts", &Level::hearts);
+    }
 
 protected:
     void OnCreate() override;
