@@ -76,3 +76,33 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+
+# ---- browser build ----------------------------------------------------------
+#   make web         build-web/: index.html, parcel.js, parcel.wasm, parcel.data
+#   make serve-web   serves build-web/ on 127.0.0.1 (WEB_PORT, default 8080)
+#   make test-web    the browser tests in headless Chromium (tests/web)
+# The C libraries are built once from Debian's sources into a cache outside
+# the clone (tools/web/build-deps.sh), keyed by library and version.
+WEB_DIR := build-web
+WEB_PORT ?= 8080
+WEB_JOBS ?= 4
+WEB_ENV := NODE_PATH=/usr/share/nodejs WEB_DEPS_JOBS=$(WEB_JOBS)
+
+.PHONY: web serve-web test-web
+
+web: setup
+	tools/web/setup.sh
+	env $(WEB_ENV) tools/web/build-deps.sh $(WEB_DIR)/web-deps.cmake
+	env $(WEB_ENV) emcmake cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -S . -B $(WEB_DIR) \
+	  -DPARCEL_WEB_DEPS_FILE=$(abspath $(WEB_DIR))/web-deps.cmake
+	env $(WEB_ENV) cmake --build $(WEB_DIR) -j $(NPROC)
+	@tools/web/sizes.sh $(WEB_DIR)
+
+serve-web: web
+	@echo "serve-web: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_DIR) && /usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/run.mjs $(WEB_DIR)
+# ---- end of the browser build ------------------------------------------------

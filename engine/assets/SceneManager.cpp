@@ -47,7 +47,9 @@ void ProcessPending() {
         PendingLoad& load = pending[i];
         if (load.operation) {
             if (S().deterministic) load.file.wait();
-            if (load.file.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            // A read that could not get a thread of its own (a browser page has
+            // none) is deferred: it runs here, on the frame that takes it.
+            if (load.file.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
                 ++i;
                 continue;
             }
@@ -86,7 +88,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     InstallHook();
     auto operation = std::make_shared<AsyncOperation>();
     operation->SetSceneName(name);
-    S().pending.push_back({name, path, operation, std::async(std::launch::async, [path] { return Assets::ReadJsonFile(path); })});
+    S().pending.push_back({name, path, operation, std::async(std::launch::async | std::launch::deferred, [path] { return Assets::ReadJsonFile(path); })});
     return operation;
 }
 

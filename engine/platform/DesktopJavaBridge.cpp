@@ -1,6 +1,7 @@
 #include "engine/platform/DesktopJavaBridge.h"
 
 #include <cstdio>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/ui/ToastOverlay.h"
@@ -229,14 +230,41 @@ void DesktopJavaBridge::Launch(const Obj& intent) {
 }
 
 void DesktopJavaBridge::PostToUiThread(std::function<void()> run) {
+    bool runHere = false;
     {
         std::lock_guard lock(ui_->mutex);
         if (ui_->stopping) return;
-        ui_->queue.push_back(std::move(run));
-        ++ui_->unfinished;
-        if (!ui_->thread.joinable()) ui_->thread = std::thread(&UiThread::Loop, ui_);
+        if (!ui_->thread.joinable() && !ui_->callerIsUiThread) {
+            try {
+                ui_->thread = std::thread(&UiThread::Loop, ui_);
+            } catch (const std::system_error&) {
+                // Where no thread can be started (a browser page), the caller's
+                // thread is the UI thread, and a runnable posted from the UI
+                // thread runs at once, as Android's runOnUiThread does.
+                ui_->callerIsUiThread = true;
+            }
+        }
+        runHere = ui_->callerIsUiThread;
+        if (!runHere) {
+            ui_->queue.push_back(std::move(run));
+            ++ui_->unfinished;
+        }
+    }
+    if (runHere) {
+        UiThread::RunReported(run);
+        return;
     }
     ui_->changed.notify_all();
+}
+
+void DesktopJavaBridge::UiThread::RunReported(std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        const std::string line = Log::Escape(std::string("[JavaBridge] A runnable on the UI thread failed: ") + e.what());
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    run = nullptr;  // what it holds goes on this thread, before it counts as done
 }
 
 void DesktopJavaBridge::UiThread::Loop(std::shared_ptr<UiThread> self) {
@@ -247,13 +275,7 @@ void DesktopJavaBridge::UiThread::Loop(std::shared_ptr<UiThread> self) {
         std::function<void()> run = std::move(self->queue.front());
         self->queue.pop_front();
         lock.unlock();
-        try {
-            run();
-        } catch (const std::exception& e) {
-            const std::string line = Log::Escape(std::string("[JavaBridge] A runnable on the UI thread failed: ") + e.what());
-            std::fprintf(stderr, "%s\n", line.c_str());
-        }
-        run = nullptr;  // what it holds goes on this thread, before it counts as done
+        RunReported(run);
         lock.lock();
         --self->unfinished;
         self->changed.notify_all();

@@ -94,7 +94,9 @@ private:
         int unfinished = 0;  // posted and not yet run to its end
         bool stopping = false;
         std::thread thread;
+        bool callerIsUiThread = false;  // no thread could be started: runnables run when posted
         static void Loop(std::shared_ptr<UiThread> self);
+        static void RunReported(std::function<void()>& run);
     };
     std::shared_ptr<UiThread> ui_ = std::make_shared<UiThread>();
 };

@@ -1,0 +1,146 @@
+// The page around the game: sizes the canvas, shows a loading bar until the
+// game draws its first frame, turns the URL's parameters into the program's
+// flags, keeps the player store's folder in IndexedDB, and sends the log to
+// the console one line per message.
+"use strict";
+
+// Width over height of the game's portrait screen.
+const ASPECT = 540 / 960;
+// Where the player store lives; mounted from IndexedDB before main runs.
+const DATA_DIR = "/data";
+
+const canvas = document.getElementById("canvas");
+const loading = document.getElementById("loading");
+const fill = loading.querySelector(".fill");
+const statusLine = loading.querySelector(".status");
+
+// The largest portrait rectangle of the game's aspect inside the viewport, in
+// CSS pixels; the program's window makes its drawable that times the device
+// pixel ratio, so it stays sharp on dense screens.
+function fitCanvas() {
+  const vw = window.innerWidth, vh = window.innerHeight;
+  let h = vh, w = Math.floor(h * ASPECT);
+  if (w > vw) { w = vw; h = Math.floor(w / ASPECT); }
+  canvas.style.width = w + "px";
+  canvas.style.height = h + "px";
+}
+// Registered before the program's own resize handler, so it sees the new size.
+window.addEventListener("resize", fitCanvas);
+fitCanvas();
+
+function setProgress(fraction, text) {
+  fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
+  if (text) statusLine.textContent = text;
+}
+
+function fail(text) {
+  loading.style.display = "";
+  loading.classList.add("failed");
+  statusLine.textContent = text;
+}
+
+// ?autoplay, ?fixed-dt=S, ?scene=NAME, ?replay=URL and ?verbose map to the
+// desktop flags; the program checks the values as it checks its command line.
+function programArguments(params) {
+  const args = ["--data-dir", DATA_DIR + "/parcel-drive"];
+  if (params.has("autoplay")) args.push("--autoplay");
+  if (params.has("verbose")) args.push("--verbose");
+  for (const [name, flag] of [["fixed-dt", "--fixed-dt"], ["scene", "--scene"], ["frames", "--frames"]])
+    if (params.has(name)) args.push(flag, params.get(name));
+  if (params.has("replay")) args.push("--replay", "/tmp/replay.rec");
+  return args;
+}
+
+const params = new URLSearchParams(location.search);
+let storeSaving = false, storeAgain = false, storeStamp = 0;
+window.parcelStoreSaves = 0;  // completed saves, for tests
+
+// The newest change time of any file under the store's folder.
+function storeChangeStamp() {
+  let newest = 0;
+  const walk = (path) => {
+    for (const name of FS.readdir(path)) {
+      if (name === "." || name === "..") continue;
+      const full = path + "/" + name, st = FS.stat(full);
+      newest = Math.max(newest, st.mtime.getTime(), st.ctime.getTime());
+      if (FS.isDir(st.mode)) walk(full);
+    }
+  };
+  walk(DATA_DIR);
+  return newest;
+}
+
+// Writes the store's folder to IndexedDB; a save asked for during one runs after it.
+function parcelSaveStore() {
+  if (storeSaving) { storeAgain = true; return; }
+  storeSaving = true;
+  FS.syncfs(false, (err) => {
+    storeSaving = false;
+    if (err) console.error("[Store] Could not save the player store to IndexedDB: " + err);
+    else window.parcelStoreSaves++;
+    if (storeAgain) { storeAgain = false; parcelSaveStore(); }
+  });
+}
+window.parcelSaveStore = parcelSaveStore;
+
+function parcelFirstFrame() {
+  window.parcelFirstFrameMs = performance.now();
+  loading.style.display = "none";
+}
+window.parcelFirstFrame = parcelFirstFrame;
+
+// Each write to the store commits its own transaction to a file under
+// DATA_DIR; a changed folder is saved within a quarter of a second.
+function watchStore() {
+  setInterval(() => {
+    const stamp = storeChangeStamp();
+    if (stamp !== storeStamp) { storeStamp = stamp; parcelSaveStore(); }
+  }, 250);
+  document.addEventListener("visibilitychange", () => { if (document.hidden) parcelSaveStore(); });
+  window.addEventListener("pagehide", parcelSaveStore);
+}
+
+// The log: the engine writes whole lines; each becomes one console message.
+function logLine(method) {
+  return (text) => console[method](text);
+}
+
+var Module = {
+  canvas,
+  arguments: programArguments(params),
+  print: logLine("log"),
+  printErr: logLine("error"),
+  setStatus(text) {
+    // "Downloading data... (done/total)" while the packed assets arrive.
+    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+    if (m) setProgress(0.1 + 0.8 * (Number(m[1]) / Number(m[2])), "Loading…");
+    else if (text) setProgress(0.9, text);
+  },
+  preRun: [() => {
+    FS.mkdir(DATA_DIR);
+    FS.mount(IDBFS, {}, DATA_DIR);
+    addRunDependency("store");
+    FS.syncfs(true, (err) => {
+      if (err) console.error("[Store] Could not read the player store from IndexedDB: " + err);
+      storeStamp = storeChangeStamp();
+      removeRunDependency("store");
+    });
+    if (params.has("replay")) {
+      addRunDependency("replay");
+      fetch(params.get("replay")).then((r) => {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.arrayBuffer();
+      }).then((data) => {
+        FS.mkdirTree("/tmp");
+        FS.writeFile("/tmp/replay.rec", new Uint8Array(data));
+      }).catch((e) => {
+        console.error("parcel: cannot fetch the replay " + params.get("replay") + ": " + e.message);
+      }).finally(() => removeRunDependency("replay"));
+    }
+  }],
+  postRun: [watchStore],
+  onAbort(what) { fail("The game stopped: " + what); },
+  onExit(code) { if (code !== 0) fail("The game could not start (exit code " + code + "); see the console."); },
+};
+window.Module = Module;
+setProgress(0.05);
