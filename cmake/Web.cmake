@@ -72,8 +72,9 @@ add_link_options(${WEB_FLAGS})
 
 # ---- engine ---------------------------------------------------------------
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
-# The desktop-only pieces: the libcurl/OpenSSL sending client has a fetch twin.
-list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/GameAnalyticsHttpClient.cpp)
+# The desktop-only pieces, each with a twin in engine/platform/web/.
+list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/GameAnalyticsHttpClient.cpp
+  ${CMAKE_SOURCE_DIR}/engine/core/Threads.cpp)
 add_library(parcel_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(parcel_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(parcel_engine SYSTEM PUBLIC ${WEB_DEP_INCLUDES})
@@ -120,6 +121,12 @@ target_link_options(parcel PRIVATE
   -sENVIRONMENT=web
   -lopenal -lidbfs.js
   --preload-file ${WEB_ROOT}@/)
+
+# A build to debug in the browser: checks in the runtime, function names in stacks.
+option(PARCEL_WEB_DEBUG "Browser build with runtime assertions and function names" OFF)
+if(PARCEL_WEB_DEBUG)
+  target_link_options(parcel PRIVATE -sASSERTIONS=2 --profiling-funcs)
+endif()
 
 # The page and its script next to the program.
 foreach(file index.html shell.js)

@@ -9,9 +9,11 @@
 // blocks: a browser tab that waits draws nothing and answers no input.
 
 #include <emscripten.h>
+#include <emscripten/console.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,24 @@ EM_JS(void, SaveStoreNow, (), {
 EM_JS(void, ShowFirstFrame, (), {
     if (typeof parcelFirstFrame === "function") parcelFirstFrame();
 });
+
+// Each log line is one console message, at the console level of its type, so
+// the browser's console filters and the tests tell errors from information.
+void WriteToConsole(engine::LogType type, const std::string& message) {
+    switch (type) {
+        case engine::LogType::Error:
+        case engine::LogType::Assert:
+        case engine::LogType::Exception:
+            emscripten_console_error(message.c_str());
+            break;
+        case engine::LogType::Warning:
+            emscripten_console_warn(message.c_str());
+            break;
+        default:
+            emscripten_console_log(message.c_str());
+            break;
+    }
+}
 
 struct Run {
     Options options;
@@ -122,9 +142,12 @@ int Start(Run& run) {
     engine::Audio::Open(engine::Audio::Mode::Device);
     InstallAudioUnlock();
 
+    // The page's canvas is the display: SDL's browser driver, named so that
+    // the window does not look for an X or Wayland display first.
+    setenv("SDL_VIDEODRIVER", "emscripten", 1);
     engine::WindowOptions windowOptions;
     windowOptions.gles = true;  // WebGL 2 is OpenGL ES 3.0
-    windowOptions.vsync = false;  // the animation frames pace the loop
+    windowOptions.vsync = true;  // the loop runs on animation frames (a swap interval of 0 would leave them)
     std::string error;
     run.window = engine::Window::Create(windowOptions, error);
     if (!run.window) {
@@ -133,6 +156,7 @@ int Start(Run& run) {
     }
     engine::GlRendererOptions rendererOptions;
     rendererOptions.gles = true;
+    rendererOptions.throttleFrames = false;
     run.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
     if (!run.renderer) {
         engine::Log::Error("[Renderer] " + error);
@@ -157,6 +181,7 @@ int Start(Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::SetSink(&WriteToConsole);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<Options> options = ParseOptions(args, error);
@@ -171,9 +196,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "parcel: %s\n", engine::Log::Escape(error).c_str());
         return code;
     }
-    if (const int code = Start(*g_run)) return code;
-    g_run->last = emscripten_get_now() / 1000.0;
-    // 0: at the browser's own frame rate; false: main returns now.
+    // The loop is set before the window exists: the window sets its timing.
+    // 0: at the browser's own frame rate; false: main returns now, and the
+    // first frame comes after it.
     emscripten_set_main_loop(Frame, 0, false);
+    if (const int code = Start(*g_run)) {
+        emscripten_cancel_main_loop();
+        return code;
+    }
+    g_run->last = emscripten_get_now() / 1000.0;
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -47,8 +48,8 @@ void ProcessPending() {
         PendingLoad& load = pending[i];
         if (load.operation) {
             if (S().deterministic) load.file.wait();
-            // A read that could not get a thread of its own (a browser page has
-            // none) is deferred: it runs here, on the frame that takes it.
+            // Without threads the read is deferred: it runs here, on the frame
+            // that takes it.
             if (load.file.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
                 ++i;
                 continue;
@@ -88,7 +89,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     InstallHook();
     auto operation = std::make_shared<AsyncOperation>();
     operation->SetSceneName(name);
-    S().pending.push_back({name, path, operation, std::async(std::launch::async | std::launch::deferred, [path] { return Assets::ReadJsonFile(path); })});
+    S().pending.push_back({name, path, operation, std::async(CanStartThreads() ? std::launch::async : std::launch::deferred, [path] { return Assets::ReadJsonFile(path); })});
     return operation;
 }
 

@@ -463,6 +463,7 @@ private:
     // handed, keeping the memory of each frame it ever had queued at once: on
     // a loaded machine the process grew by tens of megabytes, in steps.
     void ThrottleFrames() {
+        if (!options_.throttleFrames) return;
         const GLsync previousFrameDone = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         if (frameBeforeDone_) {
             ClientWaitSync(frameBeforeDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimit);

@@ -78,6 +78,10 @@ using GlProcLoader = void* (*)(const char* name);
 struct GlRendererOptions {
     bool gles = false;          // shaders get the "#version 300 es" prefix instead of "#version 330 core"
     int shadowMapSize = 2048;
+    // Wait for the frame before the last one before drawing (keeps a desktop
+    // driver from queueing frames ahead). A browser paces frames itself and
+    // forbids waiting on the GPU.
+    bool throttleFrames = true;
 };
 std::unique_ptr<Renderer> CreateGlRenderer(GlProcLoader getProc, const GlRendererOptions& options, std::string& error);
 

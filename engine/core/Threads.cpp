@@ -1,0 +1,7 @@
+#include "engine/core/Threads.h"
+
+namespace engine {
+
+bool CanStartThreads() { return true; }
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// What every browser test needs: the build folder served on the loopback
+// address, Debian's Chromium driven over the DevTools protocol, and the page's
+// console lines collected as they arrive.
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const TYPES = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png", ".rec": "text/plain",
+};
+
+// Serves root on 127.0.0.1 at a free port; resolves to { url, close }.
+export function serve(root) {
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(root, rel === "/" ? "index.html" : rel);
+    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
+    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+  }));
+}
+
+export function chromiumPath() {
+  return execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+}
+
+// Headless Chromium with WebGL 2 on the CPU (SwiftShader).
+export async function launch() {
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--autoplay-policy=user-gesture-required", "--window-size=540,960"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: "new", args });
+}
+
+// A page of the game's portrait size with touch, whose console lines land in page.lines.
+export async function openPage(browser, url, { touch = true } = {}) {
+  const page = await browser.newPage();
+  page.lines = [];
+  page.errors = [];
+  page.on("console", (msg) => {
+    page.lines.push(msg.text());
+    if (msg.type() === "error") page.errors.push(msg.text());
+  });
+  page.on("pageerror", (e) => page.errors.push(String(e.stack || e)));
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+  await page.goto(url);
+  return page;
+}
+
+// Waits until a console line matches; the line.
+export async function waitForLine(page, pattern, timeoutMs = 60000) {
+  const start = Date.now();
+  for (;;) {
+    const line = page.lines.find((l) => (typeof pattern === "string" ? l.includes(pattern) : pattern.test(l)));
+    if (line) return line;
+    if (Date.now() - start > timeoutMs)
+      throw new Error(`no console line ${pattern} within ${timeoutMs} ms; last lines:\n  ` + page.lines.slice(-15).join("\n  "));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export async function waitFor(page, fn, arg, timeoutMs = 60000) {
+  await page.waitForFunction(fn, { timeout: timeoutMs, polling: 100 }, arg);
+}
+
+// A PNG as { width, height, rgba } (8-bit RGB or RGBA, no interlace: what Chromium writes).
+export function decodePng(buffer) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < buffer.length) {
+    const len = buffer.readUInt32BE(pos), type = buffer.toString("ascii", pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + len);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4);
+      channels = data[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, out = Buffer.alloc(width * height * 4);
+  const prev = Buffer.alloc(stride), cur = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    raw.copy(cur, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? cur[x - channels] : 0, b = prev[x], c = x >= channels ? prev[x - channels] : 0;
+      let v = cur[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c); v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      cur[x] = v & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = cur[x * channels + k];
+      out[(y * width + x) * 4 + 3] = channels === 4 ? cur[x * channels + 3] : 255;
+    }
+    cur.copy(prev);
+  }
+  return { width, height, rgba: out };
+}
+
+// How many distinct colours (quantised to 4 bits a channel) a picture has.
+export function colourCount(png) {
+  const seen = new Set();
+  for (let i = 0; i < png.rgba.length; i += 4)
+    seen.add(((png.rgba[i] >> 4) << 8) | ((png.rgba[i + 1] >> 4) << 4) | (png.rgba[i + 2] >> 4));
+  return seen.size;
+}
