@@ -55,6 +55,9 @@ EM_JS(void, SaveStoreNow, (), {
     if (typeof parcelSaveStore === "function") parcelSaveStore();
 });
 
+// The number of frames run, for the page's tests and measurements.
+EM_JS(void, CountFrame, (long frame), { window.parcelFrame = frame; });
+
 // The game's own first frame is on the canvas: the page takes its loading bar away.
 EM_JS(void, ShowFirstFrame, (), {
     if (typeof parcelFirstFrame === "function") parcelFirstFrame();
@@ -129,7 +132,8 @@ void Frame() {
         Finish(run, 1);
         return;
     }
-    if (++run.frame == 1) ShowFirstFrame();
+    CountFrame(++run.frame);
+    if (run.frame == 1) ShowFirstFrame();
     if (StopAsked(run)) Finish(run, 0);
 }
 

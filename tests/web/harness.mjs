@@ -14,11 +14,16 @@ const TYPES = {
 };
 
 // Serves root on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(root) {
+export function serve(dir) {
+  const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (rel === "/empty") {  // a page of the same address without the game
+      res.writeHead(200, { "Content-Type": "text/html" }).end("<!doctype html><title>empty</title>");
+      return;
+    }
     const file = path.join(root, rel === "/" ? "index.html" : rel);
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404).end();
       return;
     }

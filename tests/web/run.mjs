@@ -1,0 +1,223 @@
+// The browser tests of the web build: the page in Debian's headless Chromium,
+// played by touch and by the autoplay bot, its store kept across reloads.
+// usage: node tests/web/run.mjs BUILD_WEB_DIR DESKTOP_PARCEL
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount } from "./harness.mjs";
+
+const [webDir, desktopParcel] = process.argv.slice(2);
+if (!webDir || !desktopParcel) {
+  console.error("usage: run.mjs BUILD_WEB_DIR DESKTOP_PARCEL");
+  process.exit(2);
+}
+const shots = path.join(webDir, "test-shots");
+fs.mkdirSync(shots, { recursive: true });
+const FIXED_DT = "0.0166667";
+const STORE = "/data/parcel-drive";
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+function check(ok, what) { if (!ok) throw new Error(what); }
+
+// The level results the analytics client wrote to the store's folder.
+async function progressions(page) {
+  return page.evaluate((file) => {
+    try {
+      return new TextDecoder().decode(FS.readFile(file)).split("\n").filter(Boolean).map((l) => JSON.parse(l))
+        .filter((e) => e.call === "progression");
+    } catch (e) { return []; }
+  }, STORE + "/analytics/gameanalytics.jsonl");
+}
+async function waitForProgression(page, status, level, timeoutMs = 90000) {
+  const start = Date.now();
+  for (;;) {
+    const found = (await progressions(page)).find((e) => e.status === status && e.progression01 === level);
+    if (found) return found;
+    check(Date.now() - start < timeoutMs, `no ${status} of level ${level} within ${timeoutMs} ms`);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+const framesRun = (page) => page.evaluate(() => window.parcelFrame || 0);
+async function waitForFrame(page, frame) {
+  await waitFor(page, (f) => (window.parcelFrame || 0) >= f, frame, 120000);
+}
+// Waits for the store's folder to reach IndexedDB after what was written so far.
+async function storeSaved(page) {
+  const before = await page.evaluate(() => { parcelSaveStore(); return window.parcelStoreSaves; });
+  await waitFor(page, (n) => window.parcelStoreSaves > n, before, 10000);
+}
+
+// The recorded run of the desktop bot on level 1: its pointer events, by frame.
+function desktopRun() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "parcel-web-"));
+  const rec = path.join(dir, "bot.rec");
+  execFileSync(desktopParcel, ["--headless", "--autoplay", "--fixed-dt", FIXED_DT, "--frames", "2000",
+    "--data-dir", dir, "--record", rec], { stdio: ["ignore", "ignore", "pipe"] });
+  const events = fs.readFileSync(rec, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l)).slice(1);
+  const lines = fs.readFileSync(path.join(dir, "analytics/gameanalytics.jsonl"), "utf8").split("\n").filter(Boolean)
+    .map((l) => JSON.parse(l));
+  const complete = lines.find((e) => e.call === "progression" && e.status === "Complete" && e.progression01 === "00001");
+  fs.rmSync(dir, { recursive: true, force: true });
+  return { events, complete };
+}
+
+test("the page loads, shows the home screen and fills the viewport at the game's aspect", async (browser, url) => {
+  const page = await openPage(browser, url);
+  await waitForLine(page, "[Loader] Loading complete");
+  await waitForFrame(page, (await framesRun(page)) + 60);  // the home screen's fade has run
+  const png = await page.screenshot({ path: path.join(shots, "home.png") });
+  const picture = decodePng(png);
+  check(picture.width === 540 && picture.height === 960, `screenshot ${picture.width}x${picture.height}`);
+  check(colourCount(picture) > 40, "the home screen is nearly one colour");
+  // The PLAY button: green in the lower part of the screen.
+  const i = (745 * 540 + 200) * 4, [r, g, b] = picture.rgba.subarray(i, i + 3);
+  check(g > r + 40 && g > b + 40, `no green PLAY button at (200, 745): ${r},${g},${b}`);
+  check(await page.evaluate(() => document.getElementById("loading").style.display === "none"), "the loading bar is still shown");
+  check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await page.close();
+
+  // A wide window at a device pixel ratio of 2: the canvas keeps the portrait
+  // aspect inside it and draws at two pixels per CSS pixel.
+  const wide = await browser.newPage();
+  await wide.setViewport({ width: 900, height: 700, deviceScaleFactor: 2 });
+  await wide.goto(url);
+  await waitFor(wide, () => (window.parcelFrame || 0) > 5, null);
+  const size = await wide.evaluate(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { cssW: r.width, cssH: r.height, w: c.width, h: c.height };
+  });
+  check(size.cssH === 700 && Math.abs(size.cssW - 700 * 540 / 960) <= 1, `canvas CSS size ${size.cssW}x${size.cssH}`);
+  check(size.w === size.cssW * 2 && size.h === size.cssH * 2, `canvas backing ${size.w}x${size.h} for ${size.cssW}x${size.cssH}`);
+  await wide.close();
+});
+
+test("tap PLAY and drag by touch: parcels are fired and receivers score", async (browser, url, desktop) => {
+  const page = await openPage(browser, url + `?fixed-dt=${FIXED_DT}`);
+  const first = desktop.events[0].frame;  // the bot's tap on PLAY
+  await waitForFrame(page, first);
+  // The desktop bot's gestures, played as touches at the same frames after
+  // the tap (pointer y is from the bottom; touches from the top).
+  let offset = null;
+  let down = false;
+  for (const e of desktop.events.filter((e) => e.frame < 1400)) {
+    if (offset !== null) await waitForFrame(page, e.frame + offset);
+    const x = e.x, y = 960 - e.y;
+    if (e.event === "down") { await page.touchscreen.touchStart(x, y); down = true; }
+    else if (e.event === "move") await page.touchscreen.touchMove(x, y);
+    else { await page.touchscreen.touchEnd(); down = false; }
+    if (offset === null) offset = (await framesRun(page)) - e.frame;
+  }
+  if (down) await page.touchscreen.touchEnd();
+  const complete = await waitForProgression(page, "Complete", "00001");
+  check(complete.score >= 100, `level 1 cleared with score ${complete.score}: no receiver scored`);
+  await page.screenshot({ path: path.join(shots, "touch-play.png") });
+  check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await page.close();
+});
+
+test("?autoplay&fixed-dt clears level 1, and a reload keeps the record", async (browser, url, desktop) => {
+  check(desktop.complete, "the desktop run did not clear level 1");
+  const page = await openPage(browser, url + `?autoplay&fixed-dt=${FIXED_DT}`);
+  const complete = await waitForProgression(page, "Complete", "00001");
+  // The browser's physics and maths library round differently from the
+  // desktop's (no SSE paths in Bullet, another libm), so the bot's parcels land
+  // elsewhere and the two scores may differ; both are printed.
+  console.log(`     level 1 under autoplay: ${complete.score} in the browser, ${desktop.complete.score} on the desktop`);
+  check(complete.score > 0 && complete.score % 100 === 0, `level 1 cleared with score ${complete.score}`);
+  await waitForLine(page, "[PlayerDataManager] Player Data Saved.");
+  await storeSaved(page);
+  page.lines.length = 0;
+  await page.reload();
+  await waitForLine(page, "[PlayerDataManager] Player Data Loaded.");
+  check(!page.lines.some((l) => l.includes("Load Failed")), "the record was not found after the reload");
+  // The bot presses PLAY again: the record says level 2.
+  const start = await waitForProgression(page, "Start", "00002", 60000);
+  check(start, "level 2 did not start after the reload");
+  check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await page.close();
+});
+
+// Puts files straight into the page's IndexedDB copy of the store's folder,
+// from a page of the same address that runs no game.
+async function plantStore(browser, url, files) {
+  const page = await browser.newPage();
+  await page.goto(url + "empty");
+  await page.evaluate(async ({ store, files }) => {
+    const db = await new Promise((resolve, reject) => {
+      const req = indexedDB.open("/data", 21);
+      req.onupgradeneeded = () => {
+        const s = req.result.createObjectStore("FILE_DATA");
+        s.createIndex("timestamp", "timestamp", { unique: false });
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+    const tx = db.transaction("FILE_DATA", "readwrite"), s = tx.objectStore("FILE_DATA");
+    const now = new Date();
+    s.put({ timestamp: now, mode: 0o40777 }, "/data");
+    s.put({ timestamp: now, mode: 0o40777 }, store);
+    for (const [name, bytes] of Object.entries(files))
+      s.put({ timestamp: now, mode: 0o100666, contents: new Uint8Array(bytes) }, store + "/" + name);
+    await new Promise((resolve, reject) => { tx.oncomplete = resolve; tx.onerror = () => reject(tx.error); });
+    db.close();
+  }, { store: STORE, files });
+  await page.close();
+}
+
+test("a broken stored record is kept aside and the game starts", async (browser, url) => {
+  const garbage = Array.from(Buffer.from("this is not a database, but somebody's record\n".repeat(40)));
+  const cases = [
+    { name: "a store file that is not a database", files: { "playerprefs.db": garbage },
+      line: "playerprefs.db.corrupt", kept: "playerprefs.db.corrupt", bytes: garbage },
+  ];
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();  // its own IndexedDB
+    await plantStore(context, url, c.files);
+    const page = await openPage(context, url);
+    await waitForLine(page, "[Loader] Loading complete");
+    check(page.lines.some((l) => l.includes(c.line)), `${c.name}: no line naming ${c.line}`);
+    const kept = await page.evaluate((f) => Array.from(FS.readFile(f)), STORE + "/" + c.kept);
+    check(JSON.stringify(kept) === JSON.stringify(c.bytes), `${c.name}: the kept file differs from what was stored`);
+    await waitForFrame(page, (await framesRun(page)) + 30);
+    await page.screenshot({ path: path.join(shots, "broken-record.png") });
+    await context.close();
+  }
+});
+
+test("audio starts after the first tap, with no console error", async (browser, url) => {
+  // A context of its own: no earlier page's touches count as the player's gesture.
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, url);
+  await waitForLine(page, "[Loader] Loading complete");
+  const state = () => page.evaluate(() => Object.values(AL.contexts).filter(Boolean).map((c) => c.audioCtx.state));
+  check((await state()).every((s) => s !== "running"), "audio ran before any touch: " + (await state()));
+  await page.touchscreen.tap(270, 480);
+  await waitForLine(page, "[Audio] The sound device started after the first touch.", 10000);
+  const after = await state();
+  check(after.length > 0 && after.every((s) => s === "running"), "audio contexts after the tap: " + after);
+  await waitForFrame(page, (await framesRun(page)) + 60);
+  check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+const server = await serve(webDir);
+const browser = await launch();
+const desktop = desktopRun();
+let passed = 0, failed = 0;
+for (const t of tests) {
+  const start = Date.now();
+  try {
+    await t.fn(browser, server.url, desktop);
+    passed++;
+    console.log(`ok   ${t.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${t.name}\n     ${String(e.stack || e).split("\n").join("\n     ")}`);
+  }
+}
+await browser.close();
+server.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
