@@ -83,6 +83,14 @@ function parcelSaveStore() {
 }
 window.parcelSaveStore = parcelSaveStore;
 
+// The application's quit moment (the record is saved), then the store's
+// folder to IndexedDB.
+function parcelQuit() {
+  if (Module._parcel_quit) Module._parcel_quit();
+  parcelSaveStore();
+}
+window.parcelQuit = parcelQuit;
+
 function parcelFirstFrame() {
   window.parcelFirstFrameMs = performance.now();
   loading.style.display = "none";
@@ -97,7 +105,7 @@ function watchStore() {
     if (stamp !== storeStamp) { storeStamp = stamp; parcelSaveStore(); }
   }, 250);
   document.addEventListener("visibilitychange", () => { if (document.hidden) parcelSaveStore(); });
-  window.addEventListener("pagehide", parcelSaveStore);
+  window.addEventListener("pagehide", parcelQuit);
 }
 
 // The log: the engine writes whole lines; each becomes one console message.

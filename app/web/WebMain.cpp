@@ -88,6 +88,7 @@ struct Run {
     std::unique_ptr<engine::Renderer> renderer;
     long frame = 0;
     double last = 0.0;
+    bool finished = false;
 };
 Run* g_run = nullptr;
 
@@ -99,6 +100,8 @@ bool StopAsked(Run& run) {
 // The end of a run (frames ran out, a replay ended): the quit moment saves
 // the record, as on the desktop. The page stays, showing the last frame.
 void Finish(Run& run, int code) {
+    if (run.finished) return;
+    run.finished = true;
     emscripten_cancel_main_loop();
     run.session.Finish(run.frame);
     const long lostBefore = engine::PlayerPrefs::lostWrites();
@@ -183,6 +186,13 @@ int Start(Run& run) {
 }
 
 }  // namespace
+
+// The page is going away (closed, reloaded, navigated from): the application's
+// quit moment saves the record, as when the desktop program is closed. The
+// page calls it from its pagehide handler.
+extern "C" EMSCRIPTEN_KEEPALIVE void parcel_quit() {
+    if (g_run) Finish(*g_run, 0);
+}
 
 int main(int argc, char** argv) {
     engine::Log::SetSink(&WriteToConsole);

@@ -43,12 +43,6 @@ const framesRun = (page) => page.evaluate(() => window.parcelFrame || 0);
 async function waitForFrame(page, frame) {
   await waitFor(page, (f) => (window.parcelFrame || 0) >= f, frame, 120000);
 }
-// Waits for the store's folder to reach IndexedDB after what was written so far.
-async function storeSaved(page) {
-  const before = await page.evaluate(() => { parcelSaveStore(); return window.parcelStoreSaves; });
-  await waitFor(page, (n) => window.parcelStoreSaves > n, before, 10000);
-}
-
 // The recorded run of the desktop bot on level 1: its pointer events, by frame.
 function desktopRun() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "parcel-web-"));
@@ -66,14 +60,21 @@ function desktopRun() {
 test("the page loads, shows the home screen and fills the viewport at the game's aspect", async (browser, url) => {
   const page = await openPage(browser, url);
   await waitForLine(page, "[Loader] Loading complete");
-  await waitForFrame(page, (await framesRun(page)) + 60);  // the home screen's fade has run
-  const png = await page.screenshot({ path: path.join(shots, "home.png") });
-  const picture = decodePng(png);
+  // The home screen fades in over the main scene: the PLAY button, green in
+  // the lower part of the screen, shows within a few seconds.
+  const playShown = (picture) => {
+    const i = (745 * 540 + 200) * 4, [r, g, b] = picture.rgba.subarray(i, i + 3);
+    return g > r + 40 && g > b + 40;
+  };
+  let picture;
+  for (let tries = 0; tries < 40; tries++) {
+    await waitForFrame(page, (await framesRun(page)) + 15);
+    picture = decodePng(await page.screenshot({ path: path.join(shots, "home.png") }));
+    if (playShown(picture)) break;
+  }
   check(picture.width === 540 && picture.height === 960, `screenshot ${picture.width}x${picture.height}`);
+  check(playShown(picture), "no green PLAY button at (200, 745)");
   check(colourCount(picture) > 40, "the home screen is nearly one colour");
-  // The PLAY button: green in the lower part of the screen.
-  const i = (745 * 540 + 200) * 4, [r, g, b] = picture.rgba.subarray(i, i + 3);
-  check(g > r + 40 && g > b + 40, `no green PLAY button at (200, 745): ${r},${g},${b}`);
   check(await page.evaluate(() => document.getElementById("loading").style.display === "none"), "the loading bar is still shown");
   check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await page.close();
@@ -117,17 +118,16 @@ test("tap PLAY and drag by touch: parcels are fired and receivers score", async 
   await page.close();
 });
 
-test("?autoplay&fixed-dt clears level 1, and a reload keeps the record", async (browser, url, desktop) => {
+test("?autoplay&fixed-dt clears level 1 with the desktop's score, and a reload keeps the record", async (browser, url, desktop) => {
   check(desktop.complete, "the desktop run did not clear level 1");
   const page = await openPage(browser, url + `?autoplay&fixed-dt=${FIXED_DT}`);
   const complete = await waitForProgression(page, "Complete", "00001");
-  // The browser's physics and maths library round differently from the
-  // desktop's (no SSE paths in Bullet, another libm), so the bot's parcels land
-  // elsewhere and the two scores may differ; both are printed.
-  console.log(`     level 1 under autoplay: ${complete.score} in the browser, ${desktop.complete.score} on the desktop`);
-  check(complete.score > 0 && complete.score % 100 === 0, `level 1 cleared with score ${complete.score}`);
+  check(complete.score === desktop.complete.score, `level 1 scored ${complete.score} in the browser, ${desktop.complete.score} on the desktop`);
+  // Leaving the page is the application's quit moment: the record is saved
+  // and the store's folder written to IndexedDB before the next page reads it.
+  const saves = await page.evaluate(() => { parcelQuit(); return window.parcelStoreSaves; });
   await waitForLine(page, "[PlayerDataManager] Player Data Saved.");
-  await storeSaved(page);
+  await waitFor(page, (n) => !storeSaving && !storeAgain && window.parcelStoreSaves > n, saves, 10000);
   page.lines.length = 0;
   await page.reload();
   await waitForLine(page, "[PlayerDataManager] Player Data Loaded.");
@@ -173,7 +173,7 @@ test("a broken stored record is kept aside and the game starts", async (browser,
       line: "playerprefs.db.corrupt", kept: "playerprefs.db.corrupt", bytes: garbage },
   ];
   for (const c of cases) {
-    const context = await browser.createBrowserContext();  // its own IndexedDB
+    const context = await browser.browser().createBrowserContext();  // its own IndexedDB
     await plantStore(context, url, c.files);
     const page = await openPage(context, url);
     await waitForLine(page, "[Loader] Loading complete");
@@ -187,19 +187,20 @@ test("a broken stored record is kept aside and the game starts", async (browser,
 });
 
 test("audio starts after the first tap, with no console error", async (browser, url) => {
-  // A context of its own: no earlier page's touches count as the player's gesture.
-  const context = await browser.createBrowserContext();
-  const page = await openPage(context, url);
+  const page = await openPage(browser, url);
   await waitForLine(page, "[Loader] Loading complete");
   const state = () => page.evaluate(() => Object.values(AL.contexts).filter(Boolean).map((c) => c.audioCtx.state));
-  check((await state()).every((s) => s !== "running"), "audio ran before any touch: " + (await state()));
+  // Headless Chromium lets audio start without a gesture; a phone's browser
+  // holds it suspended until the first touch. The hold is made here by hand.
+  await page.evaluate(() => Promise.all(Object.values(AL.contexts).filter(Boolean).map((c) => c.audioCtx.suspend())));
+  check((await state()).every((s) => s === "suspended"), "audio still runs before any touch: " + (await state()));
   await page.touchscreen.tap(270, 480);
   await waitForLine(page, "[Audio] The sound device started after the first touch.", 10000);
   const after = await state();
   check(after.length > 0 && after.every((s) => s === "running"), "audio contexts after the tap: " + after);
   await waitForFrame(page, (await framesRun(page)) + 60);
   check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
-  await context.close();
+  await page.close();
 });
 
 const server = await serve(webDir);
@@ -208,14 +209,18 @@ const desktop = desktopRun();
 let passed = 0, failed = 0;
 for (const t of tests) {
   const start = Date.now();
+  // Each test in a context of its own: its own IndexedDB (store and
+  // analytics files), no gestures of an earlier page.
+  const context = await browser.createBrowserContext();
   try {
-    await t.fn(browser, server.url, desktop);
+    await t.fn(context, server.url, desktop);
     passed++;
     console.log(`ok   ${t.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
   } catch (e) {
     failed++;
     console.log(`FAIL ${t.name}\n     ${String(e.stack || e).split("\n").join("\n     ")}`);
   }
+  await context.close();
 }
 await browser.close();
 server.close();
