@@ -81,6 +81,7 @@ clean:
 #   make web         build-web/: index.html, parcel.js, parcel.wasm, parcel.data
 #   make serve-web   serves build-web/ on 127.0.0.1 (WEB_PORT, default 8080)
 #   make test-web    the browser tests in headless Chromium (tests/web)
+#   make bench-web   the page's first frame and frame rate
 # The C libraries are built once from Debian's sources into a cache outside
 # the clone (tools/web/build-deps.sh), keyed by library and version.
 WEB_DIR := build-web
@@ -88,7 +89,7 @@ WEB_PORT ?= 8080
 WEB_JOBS ?= 4
 WEB_ENV := NODE_PATH=/usr/share/nodejs WEB_DEPS_JOBS=$(WEB_JOBS)
 
-.PHONY: web serve-web test-web
+.PHONY: web serve-web test-web bench-web
 
 web: setup
 	tools/web/setup.sh
@@ -102,7 +103,14 @@ serve-web: web
 	@echo "serve-web: http://127.0.0.1:$(WEB_PORT)/"
 	cd $(WEB_DIR) && /usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
-test-web: web
+# The desktop program plays the same level for the score the browser must match.
+test-web: web configure
+	cmake --build $(BUILD_DIR) -j $(NPROC) --target parcel
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/run.mjs $(WEB_DIR)
+	node tests/web/run.mjs $(WEB_DIR) $(BUILD_DIR)/parcel
+
+# First frame and frame rate in headless Chromium (SwiftShader).
+bench-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node bench/web/measure.mjs $(WEB_DIR)
 # ---- end of the browser build ------------------------------------------------

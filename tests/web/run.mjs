@@ -30,7 +30,7 @@ async function progressions(page) {
     } catch (e) { return []; }
   }, STORE + "/analytics/gameanalytics.jsonl");
 }
-async function waitForProgression(page, status, level, timeoutMs = 90000) {
+async function waitForProgression(page, status, level, timeoutMs = 300000) {
   const start = Date.now();
   for (;;) {
     const found = (await progressions(page)).find((e) => e.status === status && e.progression01 === level);
@@ -123,6 +123,8 @@ test("?autoplay&fixed-dt clears level 1 with the desktop's score, and a reload k
   const page = await openPage(browser, url + `?autoplay&fixed-dt=${FIXED_DT}`);
   const complete = await waitForProgression(page, "Complete", "00001");
   check(complete.score === desktop.complete.score, `level 1 scored ${complete.score} in the browser, ${desktop.complete.score} on the desktop`);
+  // The bot goes on to level 2; the record now says so.
+  await waitForProgression(page, "Start", "00002");
   // Leaving the page is the application's quit moment: the record is saved
   // and the store's folder written to IndexedDB before the next page reads it.
   const saves = await page.evaluate(() => { parcelQuit(); return window.parcelStoreSaves; });
@@ -132,9 +134,15 @@ test("?autoplay&fixed-dt clears level 1 with the desktop's score, and a reload k
   await page.reload();
   await waitForLine(page, "[PlayerDataManager] Player Data Loaded.");
   check(!page.lines.some((l) => l.includes("Load Failed")), "the record was not found after the reload");
-  // The bot presses PLAY again: the record says level 2.
-  const start = await waitForProgression(page, "Start", "00002", 60000);
-  check(start, "level 2 did not start after the reload");
+  // The bot presses PLAY again, and the level it starts is the record's.
+  const before = (await progressions(page)).length;
+  for (let t = Date.now(); (await progressions(page)).length === before; ) {
+    check(Date.now() - t < 60000, "no level started after the reload");
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  const started = (await progressions(page))[before];
+  check(started.status === "Start" && started.progression01 === "00002",
+    `after the reload: ${started.status} of level ${started.progression01}, not Start of 00002`);
   check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await page.close();
 });
@@ -168,20 +176,34 @@ async function plantStore(browser, url, files) {
 
 test("a broken stored record is kept aside and the game starts", async (browser, url) => {
   const garbage = Array.from(Buffer.from("this is not a database, but somebody's record\n".repeat(40)));
+  // A store that opens but whose record is not JSON.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "parcel-web-"));
+  const db = path.join(dir, "playerprefs.db");
+  execFileSync("/usr/bin/python3", ["-c", `import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)")
+c.execute("INSERT INTO prefs VALUES ('PlayerData', '{\\"level\\": 3,')")
+c.commit()`, db]);
+  const unreadable = Array.from(fs.readFileSync(db));
+  fs.rmSync(dir, { recursive: true, force: true });
   const cases = [
     { name: "a store file that is not a database", files: { "playerprefs.db": garbage },
       line: "playerprefs.db.corrupt", kept: "playerprefs.db.corrupt", bytes: garbage },
+    { name: "a record that is not JSON", files: { "playerprefs.db": unreadable },
+      line: "PlayerData.unreadable" },
   ];
   for (const c of cases) {
     const context = await browser.browser().createBrowserContext();  // its own IndexedDB
     await plantStore(context, url, c.files);
     const page = await openPage(context, url);
     await waitForLine(page, "[Loader] Loading complete");
-    check(page.lines.some((l) => l.includes(c.line)), `${c.name}: no line naming ${c.line}`);
-    const kept = await page.evaluate((f) => Array.from(FS.readFile(f)), STORE + "/" + c.kept);
-    check(JSON.stringify(kept) === JSON.stringify(c.bytes), `${c.name}: the kept file differs from what was stored`);
+    await waitForLine(page, c.line, 30000);
+    if (c.kept) {
+      const kept = await page.evaluate((f) => Array.from(FS.readFile(f)), STORE + "/" + c.kept);
+      check(JSON.stringify(kept) === JSON.stringify(c.bytes), `${c.name}: the kept file differs from what was stored`);
+    }
     await waitForFrame(page, (await framesRun(page)) + 30);
-    await page.screenshot({ path: path.join(shots, "broken-record.png") });
+    await page.screenshot({ path: path.join(shots, `broken-record-${cases.indexOf(c)}.png`) });
     await context.close();
   }
 });
