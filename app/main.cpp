@@ -114,7 +114,7 @@ int Run(const Options& options, InputSession& session) {
     long frame = 0;
     bool screenshotFailed = false;
     auto stopAsked = [&] {
-        return g_stop || (backends.window && backends.window->quitRequested()) ||
+        return g_stop || engine::Application::quitRequested() || (backends.window && backends.window->quitRequested()) ||
                (options.frames && frame >= *options.frames) || session.Done(frame);
     };
     try {
