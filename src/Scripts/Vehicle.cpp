@@ -5,6 +5,7 @@
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/InputLimiter.h"
 #include "Scripts/InputManager.h"
+#include "Scripts/PlayEvents.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -131,6 +132,7 @@ void Vehicle::Shoot() {
         }
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Puk", 1.0f, 1.0f, false);
+    if (!PlayEvents::OnShot.empty()) PlayEvents::OnShot.Invoke();
     DelayedCaller::DelayedCall(0.05f, engine::Action(this, &Vehicle::ReturnToDriving), false, false, false);
 }
 
