@@ -2,6 +2,7 @@
 
 #include "Framework/UI/UIComponentExtensions.h"
 #include "Scripts/GameController.h"
+#include "Scripts/LevelRules.h"
 #include "Scripts/ScreenTexts.h"
 
 using Framework::UI::UIComponentExtensions;
@@ -19,7 +20,10 @@ void PlayUI::set_level(int level) {
 void PlayUI::ResetDisplay() {
     const GameController* game = GameController::Instance();
     if (scoreCounter) scoreCounter->ResetTo(game ? game->score : 0);
-    if (hearts) hearts->ResetTo(game && game->currentLevel ? game->currentLevel->hearts : 0);
+    if (hearts) {
+        const LevelRules* rules = LevelRules::Instance();
+        hearts->ResetTo(rules ? rules->maxHearts() : game && game->currentLevel ? game->currentLevel->hearts : 0);
+    }
     if (progressBar) progressBar->ResetTo(level_, game ? static_cast<int>(game->levels.size()) : 0);
     if (catchPopups) catchPopups->Clear();
 }

@@ -290,7 +290,7 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
     Step(5);
     keep("play.png");
-    const engine::Color32 strip = at(300, 150);
+    const engine::Color32 strip = at(380, 260);
     EXPECT_LT(strip.r + strip.g + strip.b, 3 * 140) << "the level strip darkens the sky";
 
     GameController::Events::OnDied.Invoke();
