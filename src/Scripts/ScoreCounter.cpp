@@ -47,13 +47,19 @@ void ScoreCounter::OnUpdate() {
         from_ = static_cast<float>(shown_);
         target_ = score;
         climbed_ = 0.0f;
+        sinceStep_ = kStepTime;  // the first step shows at once
     }
     if (climbed_ < kCountTime) {
         climbed_ = std::min(kCountTime, climbed_ + dt);
+        sinceStep_ += dt;
         const float t = climbed_ / kCountTime;
         const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-        Show(climbed_ >= kCountTime ? target_
-                                    : static_cast<int>(std::lround(from_ + (target_ - from_) * eased)));
+        if (climbed_ >= kCountTime) {
+            Show(target_);
+        } else if (sinceStep_ >= kStepTime) {
+            sinceStep_ = 0.0f;
+            Show(static_cast<int>(std::lround(from_ + (target_ - from_) * eased)));
+        }
     }
     if (popLeft_ > 0.0f && label) {
         popLeft_ = std::max(0.0f, popLeft_ - dt);

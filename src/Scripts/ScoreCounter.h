@@ -16,6 +16,10 @@ public:
     static constexpr float kCountTime = 0.4f;  // seconds to catch up with a new score
     static constexpr float kPopTime = 0.25f;   // seconds of one pop
     static constexpr float kPopScale = 1.35f;  // the label's size at the top of a pop
+    // The number changes at most this often while it climbs: each change
+    // draws the label's text anew, and a few steps read as counting as well
+    // as one per frame.
+    static constexpr float kStepTime = 0.05f;
 
     engine::Ref<engine::TextLabel> label;
 
@@ -39,5 +43,6 @@ private:
     float from_ = 0.0f;      // the shown value when the current climb began
     int target_ = 0;
     float climbed_ = 0.0f;   // seconds into the current climb
+    float sinceStep_ = 0.0f;  // seconds since the shown number last changed
     float popLeft_ = 0.0f;
 };
