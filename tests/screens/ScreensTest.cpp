@@ -12,6 +12,7 @@
 
 #include "../support/EngineFixture.h"
 #include "../support/LogCapture.h"
+#include "../support/OffscreenGl.h"
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "Framework/GameText/GameLanguage.h"
 #include "Scripts/AchievementTracker.h"
@@ -27,6 +28,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SocialLocal.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
 
@@ -412,5 +414,118 @@ TEST_F(ScreensTest, AStoredHighestLevelThatIsNotANumberOffersLevelOneAndSaysSo) 
     LevelChoice::Reach(2);
     EXPECT_EQ(LevelChoice::HighestReached(), 2);
 }
+
+}  // namespace
+
+namespace {
+
+// Where the display and the panels land on a small phone, a tall phone and
+// the reference screen: inside the screen, clear of each other, and with
+// text big enough to read (at least kMinTextPixels high).
+class ScreensLayoutTest : public ScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    static constexpr float kMinTextPixels = 22.0f;
+
+    static engine::Rect RectOf(const engine::Component& c) {
+        return c.GetComponent<engine::RectTransform>()->screenRect();
+    }
+    static engine::Rect RectOf(const engine::GameObject& o) {
+        return o.GetComponent<engine::RectTransform>()->screenRect();
+    }
+    static bool Inside(const engine::Rect& in, const engine::Rect& out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.width <= out.x + out.width + 0.5f &&
+               in.y + in.height <= out.y + out.height + 0.5f;
+    }
+    static bool Apart(const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f || a.y + a.height <= b.y + 0.5f ||
+               b.y + b.height <= a.y + 0.5f;
+    }
+    static engine::Rect Screen() {
+        return {0.0f, 0.0f, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    }
+    // Every element inside the screen and no two overlapping.
+    static void ExpectLaidOut(const std::vector<std::pair<std::string, engine::Rect>>& elements) {
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_TRUE(Inside(elements[i].second, Screen())) << elements[i].first << " leaves the screen";
+            for (std::size_t j = i + 1; j < elements.size(); ++j)
+                EXPECT_TRUE(Apart(elements[i].second, elements[j].second))
+                    << elements[i].first << " overlaps " << elements[j].first;
+        }
+    }
+    static void ExpectReadable(engine::TextLabel& label) {
+        label.Rebuild();
+        const float pixels = label.renderedFontSize() * label.GetComponent<engine::RectTransform>()->canvasScale();
+        EXPECT_GE(pixels, kMinTextPixels) << "'" << label.text() << "' on " << label.gameObject().name();
+    }
+};
+
+// Set PARCEL_SCREENS_DIR to keep what it looks like at each size
+// (settings-WxH.png, play-WxH.png), drawn on an offscreen OpenGL context.
+TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
+    const auto [width, height] = GetParam();
+    const char* keepDir = std::getenv("PARCEL_SCREENS_DIR");
+    std::unique_ptr<OffscreenGl> gl;
+    if (keepDir) {
+        gl = std::make_unique<OffscreenGl>(width, height);
+        if (gl->renderer) gl->renderer->Install(engine::World::Get());
+    }
+    const auto keep = [&](const std::string& name) {
+        if (!gl || !gl->renderer) return;
+        std::vector<engine::Color32> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gl->renderer->ReadPixels(w, h, pixels));
+        const std::string file = std::string(keepDir) + "/" + name + "-" + std::to_string(width) + "x" +
+                                 std::to_string(height) + ".png";
+        EXPECT_TRUE(engine::WriteAllBytes(file, engine::EncodePNG(w, h, pixels)));
+    };
+    engine::Screen::SetSize(width, height);
+    LevelChoice::Reach(2);
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    HomeUI& home = *screens.homeUI;
+    ExpectLaidOut({{"level strip", RectOf(*home.levelText->transform().parent())},
+                   {"next level", RectOf(*home.nextLevelButton)},
+                   {"play", RectOf(*home.playButton)},
+                   {"settings", RectOf(*home.settingsButton)},
+                   {"achievements", RectOf(*home.achievementsButton)},
+                   {"best scores", RectOf(*home.leaderboardButton)}});
+
+    Click(*home.settingsButton);
+    SettingsUI& settings = *screens.settingsUI;
+    const engine::Rect panel = RectOf(*settings.closeButton->transform().parent());
+    EXPECT_TRUE(Inside(panel, Screen()));
+    std::vector<std::pair<std::string, engine::Rect>> rows{{"sound", RectOf(*settings.soundButton)},
+                                                           {"vibration", RectOf(*settings.vibrationButton)},
+                                                           {"close", RectOf(*settings.closeButton)}};
+    for (const auto& button : settings.languageButtons) rows.emplace_back(button->gameObject().name(), RectOf(*button));
+    ExpectLaidOut(rows);
+    for (const auto& [name, r] : rows) EXPECT_TRUE(Inside(r, panel)) << name;
+    for (const auto& button : settings.languageButtons)
+        ExpectReadable(*button->gameObject().transform().Find("Name")->gameObject().GetComponent<engine::TextLabel>());
+    keep("settings");
+    Back();
+
+    Click(*home.playButton);
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
+    PlayUI& play = *screens.playUI;
+    Catch(game);
+    Step(10);
+    keep("play");
+    ExpectLaidOut({{"progress", RectOf(*play.progressBar)},
+                   {"hearts", RectOf(*play.hearts)},
+                   {"score", RectOf(*play.scoreCounter)},
+                   {"level strip", RectOf(*play.levelText->transform().parent())}});
+    for (engine::TextLabel* label : {play.scoreCounter->label.get(), play.progressBar->fromText.get(),
+                                     play.progressBar->toText.get(), play.hearts->hearts.front().get(),
+                                     play.catchPopups->labels.front().get(), play.levelText.get()})
+        ExpectReadable(*label);
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+    engine::World::Reset();  // before the context goes
+    gl.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreensLayoutTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1080, 1920},
+                                           std::pair{720, 1280}));
 
 }  // namespace
