@@ -59,10 +59,11 @@ void LevelRules::OnUpdate() {
 
 void LevelRules::StartRun() {
     Level* level = LoadedLevel();
-    const bool newLevel = level_ != engine::Ref<Level>(level);
-    if (level && newLevel && level->hearts < 1)
+    if (level && level->hearts < 1 && warned_ != engine::Ref<Level>(level)) {
         engine::Log::Warning("[LevelRules] '" + level->gameObject().name() + "' has " +
                              std::to_string(level->hearts) + " hearts; a run there has 1.");
+        warned_ = level;
+    }
     level_ = level;
     hearts_ = maxHearts();
     open_.clear();

@@ -43,6 +43,7 @@ private:
 
     static inline engine::Ref<LevelRules> instance_;
     engine::Ref<Level> level_;              // the level copy the hearts belong to
+    engine::Ref<Level> warned_;             // the copy last warned of for too few hearts
     std::vector<engine::Ref<Goal>> open_;  // receivers neither caught nor passed yet
     int hearts_ = 1;
 };
