@@ -5,6 +5,7 @@
 #include "Framework/UI/UIComponentExtensions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 
 using Framework::Components::Game::GameControllerBase;
 using Framework::GameText::GameLanguage;
@@ -16,7 +17,8 @@ void SettingsUI::Describe(engine::reflect::Fields<SettingsUI>& f) {
         "vibrationButton", &SettingsUI::vibrationButton)("vibrationValue", &SettingsUI::vibrationValue)(
         "languageButtons", &SettingsUI::languageButtons)("closeButton", &SettingsUI::closeButton)(
         "onText", &SettingsUI::onText)("offText", &SettingsUI::offText)("chosenColor", &SettingsUI::chosenColor)(
-        "otherColor", &SettingsUI::otherColor);
+        "otherColor", &SettingsUI::otherColor)("switchOnColor", &SettingsUI::switchOnColor)(
+        "switchOffColor", &SettingsUI::switchOffColor);
 }
 
 void SettingsUI::OnCreate() {
@@ -91,12 +93,23 @@ void SettingsUI::Refresh() {
     };
     if (soundValue) soundValue->set_text(word(controller->sound()));
     if (vibrationValue) vibrationValue->set_text(word(controller->haptic()));
+    PaintSwitch(soundButton, controller->sound());
+    PaintSwitch(vibrationButton, controller->haptic());
     const int chosen = static_cast<int>(controller->language());
     for (std::size_t i = 0; i < languageButtons.size(); ++i) {
         if (!languageButtons[i]) continue;
         if (auto* face = languageButtons[i]->GetComponent<engine::Image>())
             face->color = static_cast<int>(i) == chosen ? chosenColor : otherColor;
     }
+}
+
+void SettingsUI::PaintSwitch(const engine::Ref<Framework::UI::UIButton>& button, bool on) const {
+    if (!button) return;
+    const engine::Color face = on ? switchOnColor : switchOffColor;
+    if (auto* rim = button->GetComponent<engine::Image>())
+        rim->color = engine::Color(face.r * 0.7f, face.g * 0.7f, face.b * 0.7f, face.a);
+    if (engine::Transform* child = button->transform().Find("Face"))
+        if (auto* image = child->gameObject().GetComponent<engine::Image>()) image->color = face;
 }
 
 PARCEL_REGISTER_TYPE(SettingsUI)

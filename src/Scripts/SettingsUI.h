@@ -27,6 +27,8 @@ public:
     engine::Ref<Framework::GameText::GameTextSet> offText;
     engine::Color chosenColor{0.22f, 0.8f, 0.38f, 1.0f};
     engine::Color otherColor{0.2f, 0.24f, 0.36f, 1.0f};
+    engine::Color switchOnColor{0.22f, 0.8f, 0.38f, 1.0f};
+    engine::Color switchOffColor{0.45f, 0.48f, 0.58f, 1.0f};
 
     static void Describe(engine::reflect::Fields<SettingsUI>& f);
 
@@ -44,5 +46,7 @@ protected:
 private:
     // The switches' words and the chosen language's mark, as the settings are now.
     void Refresh();
+    // A switch in its colour for on or off: its face, and its rim a shade darker.
+    void PaintSwitch(const engine::Ref<Framework::UI::UIButton>& button, bool on) const;
     void OnLanguageButton(int index);
 };

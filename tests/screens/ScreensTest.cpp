@@ -15,6 +15,7 @@
 #include "../support/OffscreenGl.h"
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "Framework/GameText/GameLanguage.h"
+#include "Framework/GameText/GameTextComponent.h"
 #include "Scripts/AchievementTracker.h"
 #include "Scripts/GameController.h"
 #include "Scripts/Goal.h"
@@ -371,6 +372,15 @@ TEST_F(ScreensTest, EscOnHomeAsksAndYesQuitsWithTheRecordSaved) {
     EXPECT_FALSE(engine::Application::quitRequested());
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData"));
 
+    // The achievements screen takes the back key for itself: it closes, and nothing asks to quit.
+    Click(*screens.homeUI->achievementsButton);
+    auto& social = dynamic_cast<engine::LocalSocialService&>(engine::Social::Service());
+    ASSERT_NE(social.achievementsScreen(), nullptr);
+    Back();
+    Step();
+    EXPECT_EQ(social.achievementsScreen(), nullptr);
+    EXPECT_FALSE(screens.quitUI->gameObject().activeSelf());
+
     Back();
     Click(*screens.quitUI->yesButton);
     EXPECT_TRUE(engine::Application::quitRequested());
@@ -522,6 +532,28 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
     engine::World::Reset();  // before the context goes
     gl.reset();
+}
+
+// Every word of the home screen and the panels, in each of the twelve
+// languages, on the smallest phone.
+TEST_F(ScreensLayoutTest, EveryLanguageReadsOnTheHomeScreenAndThePanels) {
+    engine::Screen::SetSize(540, 960);
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    std::vector<engine::TextLabel*> labels;
+    for (auto* text : engine::FindObjectsOfType<Framework::GameText::GameTextComponent>(true))
+        for (const Framework::UI::UIComponent* screen :
+             std::initializer_list<const Framework::UI::UIComponent*>{screens.homeUI.get(), screens.settingsUI.get(),
+                                                                      screens.leaderboardUI.get(), screens.pauseUI.get(),
+                                                                      screens.quitUI.get()})
+            if (text->transform().IsChildOf(screen->transform()))
+                labels.push_back(text->GetComponent<engine::TextLabel>());
+    ASSERT_GE(labels.size(), 15u);
+    for (int language = 0; language < Framework::GameText::kGameLanguageCount; ++language) {
+        SCOPED_TRACE(Framework::GameText::GameLanguageName(static_cast<GameLanguage>(language)));
+        game.set_language(static_cast<GameLanguage>(language));
+        for (engine::TextLabel* label : labels) ExpectReadable(*label);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreensLayoutTest,
