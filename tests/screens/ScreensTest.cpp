@@ -472,7 +472,7 @@ protected:
 // Set PARCEL_SCREENS_DIR to keep what it looks like at each size
 // (settings-WxH.png, play-WxH.png), drawn on an offscreen OpenGL context.
 TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
-    const auto [width, height] = GetParam();
+    const int width = GetParam().first, height = GetParam().second;
     const char* keepDir = std::getenv("PARCEL_SCREENS_DIR");
     std::unique_ptr<OffscreenGl> gl;
     if (keepDir) {
