@@ -78,9 +78,15 @@ int AchievementTracker::delivered() const {
 }
 
 void AchievementTracker::Unlock(Kind kind) {
-    if (unlocked(kind) || Id(kind).empty()) return;
-    StoredNumber::Write(kUnlockedKey, StoredNumber::Read(kUnlockedKey, 0) | (1LL << static_cast<int>(kind)));
-    if (SocialManager* social = Social()) social->ReportProgress(Id(kind), 100.0);
+    const long long noted = StoredNumber::Read(kUnlockedKey, 0);
+    const long long bit = 1LL << static_cast<int>(kind);
+    if ((noted & bit) || Id(kind).empty()) return;
+    StoredNumber::Write(kUnlockedKey, noted | bit);
+    SocialManager* social = Social();
+    // Our note of it may have been lost (an unreadable store entry) while the
+    // service still holds it: it was unlocked before, so no second toast.
+    if (social && social->AchievementCompleted(Id(kind))) return;
+    if (social) social->ReportProgress(Id(kind), 100.0);
     engine::Log::Info("[AchievementTracker] Unlocked " + Id(kind) + ".");
     Framework::Android::ToastMessage::ShowToast("\u2605 " + Title(kind));
 }

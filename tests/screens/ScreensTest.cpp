@@ -267,6 +267,15 @@ TEST_F(ScreensTest, AnAchievementUnlocksOnceWithAToastAndStaysUnlockedAfterARest
     EXPECT_EQ(log.Count("[AchievementTracker] Unlocked First delivery."), 1);
     EXPECT_TRUE(Achievements().back().completed());
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+
+    // The game's own note spoiled: one error line, and still no second toast,
+    // since the social service holds the achievement as complete.
+    engine::PlayerPrefs::SetString(AchievementTracker::kUnlockedKey, "{garbage");
+    Catch(again);
+    Step(5);
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_EQ(engine::ToastOverlay::Showing(), nullptr);
+    EXPECT_TRUE(AchievementTracker::Instance()->unlocked(Kind::FirstDelivery)) << "the note is written again";
 }
 
 // A cleared level: its score goes to its leaderboard, the next level is

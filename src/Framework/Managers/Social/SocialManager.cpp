@@ -142,6 +142,14 @@ std::optional<std::int64_t> SocialManager::BestScore(const std::string& id) cons
     return std::nullopt;
 }
 
+bool SocialManager::AchievementCompleted(const std::string& id) const {
+    const auto* local = dynamic_cast<const engine::LocalSocialService*>(&Service());
+    if (!local) return false;
+    for (const engine::AchievementProgress& achievement : local->Achievements())
+        if (achievement.id == id) return achievement.completed();
+    return false;
+}
+
 PARCEL_REGISTER_TYPE(SocialManager)
 
 }  // namespace Framework::Managers::Social

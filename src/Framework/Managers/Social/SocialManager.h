@@ -71,6 +71,9 @@ public:
     // The best score the service keeps for a leaderboard on this device;
     // none when nothing was reported there or the service keeps no copy.
     std::optional<std::int64_t> BestScore(const std::string& id) const;
+    // Whether the service on this device holds the achievement as complete;
+    // false when it does not or keeps no copy.
+    bool AchievementCompleted(const std::string& id) const;
 
 protected:
     void OnStart() override;
