@@ -90,7 +90,7 @@ bool MakeCurrent(ALCdevice* device, const ALCint* attributes) {
     s.device = device;
     s.context = context;
     s.floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
-    // Sources play flat, unpositioned: no distance attenuation.
+    // Sources are heard by their pan (a direction) alone: no distance attenuation.
     alDistanceModel(AL_NONE);
     return true;
 }
