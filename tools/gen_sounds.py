@@ -187,7 +187,7 @@ def pop():
     bloop = partials(glide(520.0, 1150.0, n, curve=0.08), n, ((1, 1.0), (2, 0.35), (3, 0.12)), ad_env(n, 0.002, 11.0))
     click_ = bandpass(noise(0.42, 21), 3200.0, q=1.2) * ad_env(n, 0.0004, 220.0)
     ding = partials(hz('G6'), n, BELL, ad_env(n, 0.004, 8.0)) + 0.5 * partials(hz('D7'), n, BELL, ad_env(n, 0.004, 10.0))
-    popped = saturate(scale_to_peak(bloop + 0.3 * click_ + 0.35 * ding, 1.0), 3.0)
+    popped = saturate(scale_to_peak(bloop + 0.3 * click_ + 0.35 * ding, 1.0), 4.0)
     return fade_edges(one_pole_lowpass(popped, 6000.0), 0.0005, 0.04)
 
 
@@ -208,7 +208,7 @@ def puk():
     n = samples_of(0.55)
     thump = partials(glide(180.0, 52.0, n, curve=2.5), n, ((1, 1.0), (2, 0.15)), ad_env(n, 0.002, 9.0))
     knock = one_pole_lowpass(noise(0.55, 41), 900.0) * ad_env(n, 0.0005, 60.0)
-    body = saturate(scale_to_peak(thump + 1.2 * knock, 1.0), 4.0)
+    body = saturate(scale_to_peak(thump + 1.2 * knock, 1.0), 5.0)
     air = np.zeros(n)
     w = whoosh(0.42, seed=42)
     air[samples_of(0.02):samples_of(0.02) + len(w)] = w
@@ -569,16 +569,16 @@ def bgm():
 # their sum must keep 1 dB below full scale. Sounds placed in the world (Pop,
 # Hit, Hurt) can sit near a screen edge; Hit and Hurt play together.
 CLIPS = {
-    'Click': (click, 0.79),
-    'Pop': (pop, 0.63),
+    'Click': (click, 0.89),
+    'Pop': (pop, 0.75),
     'Whoosh': (whoosh, 0.56),
-    'Puk': (puk, 0.79),
-    'Hit': (hit, 0.5),
-    'Hurt': (hurt, 0.45),
+    'Puk': (puk, 0.89),
+    'Hit': (hit, 0.56),
+    'Hurt': (hurt, 0.5),
     'Catch': (catch_chime, 0.56),
-    'Toure': (toure, 0.79),
-    'Panpare': (panpare, 0.79),
-    'Doong': (doong, 0.79),
+    'Toure': (toure, 0.89),
+    'Panpare': (panpare, 0.89),
+    'Doong': (doong, 0.89),
     'BGM': (bgm, 0.89),
 }
 

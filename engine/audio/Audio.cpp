@@ -14,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Limiter.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -38,6 +39,7 @@ struct State {
     double elapsed = 0.0;     // seconds of mix asked for since the mix opened
     std::int64_t rendered = 0;  // sample frames produced since then
     std::vector<float> mix = std::vector<float>(kMixBlockFrames * Audio::kMixChannels);
+    Limiter limiter{Audio::kMixFrequency, Audio::kMixCeiling};
     WavWriter file;
 
     std::vector<AudioSource*> sources;
@@ -119,6 +121,7 @@ bool OpenMix(Audio::Backend backend) {
     s.backend = backend;
     s.elapsed = 0.0;
     s.rendered = 0;
+    s.limiter.Reset();
     return true;
 }
 
@@ -147,10 +150,12 @@ void RenderMix(std::int64_t frames) {
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, kMixBlockFrames));
         if (paused) {
-            // The listener's pause holds every source where it is: nothing is mixed.
+            // The listener's pause holds every source where it is, and what
+            // the limiter still holds: nothing is mixed.
             if (s.backend == Audio::Backend::File) s.file.AppendSilence(static_cast<std::size_t>(n));
         } else {
             s.renderSamples(s.device, s.mix.data(), n);
+            s.limiter.Process(s.mix.data(), static_cast<std::size_t>(n));
             if (s.backend == Audio::Backend::File) s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
         }
         s.rendered += n;
@@ -222,6 +227,8 @@ void Audio::Close() {
 Audio::Backend Audio::backend() { return S().backend; }
 
 std::int64_t Audio::renderedFrames() { return S().rendered; }
+
+int Audio::latencyFrames() { return S().limiter.latency(); }
 
 void Audio::Update(float unscaledDelta) {
     State& s = S();
