@@ -35,6 +35,7 @@ struct State {
     LPALCDEVICERESUMESOFT deviceResume = nullptr;
     bool devicePaused = false;
     bool floatBuffers = false;
+    int resampler = -1;  // the resampler every source uses, -1 for the library's default
 
     double elapsed = 0.0;     // seconds of mix asked for since the mix opened
     std::int64_t rendered = 0;  // sample frames produced since then
@@ -92,6 +93,14 @@ bool MakeCurrent(ALCdevice* device, const ALCint* attributes) {
     s.device = device;
     s.context = context;
     s.floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    // Clips at a lower rate than the mix (the music is at 22050 Hz) are
+    // resampled with the library's finest resampler, its last: the default
+    // linear one leaves audible mirror images of high notes.
+    s.resampler = -1;
+    if (alIsExtensionPresent("AL_SOFT_source_resampler") == AL_TRUE) {
+        const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+        if (count > 0) s.resampler = count - 1;
+    }
     // Sources are heard by their pan (a direction) alone: no distance attenuation.
     alDistanceModel(AL_NONE);
     return true;
@@ -249,6 +258,8 @@ void Audio::Update(float unscaledDelta) {
 namespace detail {
 
 bool MixerOpen() { return S().context != nullptr; }
+
+int Resampler() { return S().resampler; }
 
 unsigned int BufferOf(AudioClip& clip) {
     State& s = S();

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,7 @@ void AudioSource::AttachVoice() {
     if (alGetError() != AL_NO_ERROR) return;  // out of voices: keep time without the mixer
     voice_ = voice;
     alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (detail::Resampler() >= 0) alSourcei(voice_, AL_SOURCE_RESAMPLER_SOFT, detail::Resampler());
     ApplyPan();
     alSourcef(voice_, AL_GAIN, volume_);
     alSourcef(voice_, AL_PITCH, pitch_);
