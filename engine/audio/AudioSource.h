@@ -42,7 +42,7 @@ public:
     void set_loop(bool loop);
     // -1 only the left speaker, 0 both alike, 1 only the right. In between
     // the mixer's panning law applies; left plus right power stays within
-    // 1.5 dB of the centre's.
+    // about 1.5 dB of the centre's.
     float pan() const { return pan_; }
     void set_pan(float pan);  // clamped to [-1, 1]
 

@@ -7,7 +7,7 @@
 // recovers over the release time after it. Both channels share one gain, so
 // a sound keeps its place between the speakers. Below the ceiling the signal
 // passes unchanged (only delayed). Peaks between samples are estimated by
-// interpolating each step at four points.
+// interpolating three points between each pair of samples.
 //
 // All buffers are sized at construction: processing allocates nothing.
 
