@@ -5,7 +5,8 @@
 
 All clips are synthesised here: sine partials, seeded noise through simple
 filters, and envelopes. The same run always writes the same bytes: the noise
-comes from a seeded generator per clip, and nothing reads the clock.
+comes from seeded generators of the standard library (whose streams do not
+change between versions), and nothing reads the clock.
 
 Levels are decided here, once for the whole mix (CLIPS, at the end): each
 clip is scaled to its own peak. Effects are mono, as the game pans them by
@@ -47,7 +48,7 @@ def samples_of(seconds):
 
 
 def noise(seconds, seed):
-    """White noise in [-1, 1) from a seeded generator; stable across numpy versions."""
+    """White noise in [-1, 1) from a seeded generator of the standard library."""
     n = samples_of(seconds)
     raw = np.frombuffer(random.Random(seed).randbytes(4 * n), dtype='<u4')
     return raw.astype(np.float64) / 2.0 ** 31 - 1.0
@@ -253,8 +254,8 @@ def catch_chime():
 def voice_vowel(f0, n, formants, seed, jitter=0.012):
     """A sung vowel: a glottal buzz (a band-limited saw with a little pitch
     wander) through formant band-passes."""
-    rng = np.random.default_rng(seed)
-    wander = 1.0 + jitter * np.interp(np.arange(n), np.linspace(0, n, 12), rng.uniform(-1, 1, 12))
+    rng = random.Random(seed)
+    wander = 1.0 + jitter * np.interp(np.arange(n), np.linspace(0, n, 12), [rng.uniform(-1, 1) for _ in range(12)])
     f = f0 * wander
     buzz = partials(f, n, tuple((k, 1.0 / k) for k in range(1, 24)))
     out = np.zeros(n)
@@ -403,27 +404,27 @@ def circular_echo(lr, delay_l, delay_r, feedback, taps=6):
 def kick(rng):
     n = samples_of(0.42)
     body = partials(glide(150.0, 44.0, n, curve=3.0), n, ((1, 1.0),), ad_env(n, 0.001, 9.0))
-    click_ = one_pole_lowpass(noise(0.42, int(rng.integers(1 << 30))), 2500.0) * ad_env(n, 0.0003, 200.0)
+    click_ = one_pole_lowpass(noise(0.42, rng.getrandbits(30)), 2500.0) * ad_env(n, 0.0003, 200.0)
     return body + 0.5 * click_
 
 
 def snare(rng, decay=16.0):
     n = samples_of(0.3)
     tone_ = partials(glide(230.0, 180.0, n), n, ((1, 1.0), (1.6, 0.4)), ad_env(n, 0.001, 30.0))
-    rattle = bandpass(noise(0.3, int(rng.integers(1 << 30))), 3000.0, q=0.7) * ad_env(n, 0.001, decay)
+    rattle = bandpass(noise(0.3, rng.getrandbits(30)), 3000.0, q=0.7) * ad_env(n, 0.001, decay)
     return 0.5 * tone_ + rattle
 
 
 def hat(rng, open_=False):
     seconds = 0.3 if open_ else 0.06
     n = samples_of(seconds)
-    hiss = highpass(noise(seconds, int(rng.integers(1 << 30))), 6000.0)
+    hiss = highpass(noise(seconds, rng.getrandbits(30)), 6000.0)
     return hiss * ad_env(n, 0.0005, 9.0 if open_ else 70.0)
 
 
 def clap(rng):
     n = samples_of(0.25)
-    burst = bandpass(noise(0.25, int(rng.integers(1 << 30))), 1400.0, q=1.2)
+    burst = bandpass(noise(0.25, rng.getrandbits(30)), 1400.0, q=1.2)
     env = np.zeros(n)
     for k, at in enumerate((0.0, 0.011, 0.022)):
         s = samples_of(at)
@@ -434,7 +435,7 @@ def clap(rng):
 def tom(rng, pitch):
     n = samples_of(0.35)
     body = partials(glide(pitch * 1.4, pitch, n, curve=3.0), n, ((1, 1.0), (1.5, 0.2)), ad_env(n, 0.001, 10.0))
-    skin = one_pole_lowpass(noise(0.35, int(rng.integers(1 << 30))), 1500.0) * ad_env(n, 0.0005, 60.0)
+    skin = one_pole_lowpass(noise(0.35, rng.getrandbits(30)), 1500.0) * ad_env(n, 0.0005, 60.0)
     return body + 0.4 * skin
 
 
@@ -532,7 +533,7 @@ def bgm():
     track = Track(len(bars) * BAR)
     kit = Track(len(bars) * BAR)
     melody = Track(len(bars) * BAR)
-    rng = np.random.default_rng(7)
+    rng = random.Random(7)
     for bar, (section, chord) in enumerate(bars):
         next_chord = bars[(bar + 1) % len(bars)][1]
         is_fill = bar in (15, 19)  # the ends of the second section and of the breakdown
@@ -569,7 +570,7 @@ def bgm():
 # their sum must keep 1 dB below full scale. Sounds placed in the world (Pop,
 # Hit, Hurt) can sit near a screen edge; Hit and Hurt play together.
 CLIPS = {
-    'Click': (click, 0.89),
+    'Click': (click, 0.79),
     'Pop': (pop, 0.75),
     'Whoosh': (whoosh, 0.56),
     'Puk': (puk, 0.89),
