@@ -287,12 +287,11 @@ def toure():
 BRASS = ((1, 1.0), (2, 0.55), (3, 0.35), (4, 0.2), (5, 0.1), (6, 0.05))
 
 
-def brass_note(name, seconds, attack=0.02, bend_from=None):
+def brass_note(name, seconds, attack=0.02):
     """A note held for `seconds`, then released: the sound lasts a little longer."""
     release = min(0.12, seconds * 0.4)
     n = samples_of(seconds + release)
-    f = hz(name) if bend_from is None else glide(hz(bend_from), hz(name), n, curve=4.0)
-    return partials(f, n, BRASS, adsr(n, attack, release, seconds), vibrato=0.004)
+    return partials(hz(name), n, BRASS, adsr(n, attack, release, seconds), vibrato=0.004)
 
 
 def panpare():
