@@ -241,6 +241,7 @@ TEST_F(BotRulesTest, TheBotClearsEveryLevelWithHeartsLeftAndNoWalkerHit) {
         EXPECT_EQ(hit, 0) << "level " << n;
         EXPECT_EQ(hearts, Rules().maxHearts()) << "level " << n;
     }
+    std::printf("[bot] %d shots, %d frames holding fire for a walker\n", bot.shots(), bot.heldForWalkers());
     EXPECT_TRUE(heartsLost.empty());
     EXPECT_EQ(diedRaised, 0);
 }
