@@ -212,6 +212,21 @@ TEST_F(BotRulesTest, ALostRunThatRollsOverTheFinishStaysLost) {
     for (const std::string& call : LevelCalls()) EXPECT_EQ(call.find("level_complete"), std::string::npos) << call;
 }
 
+TEST_F(BotRulesTest, TheNextLevelStartsWithItsOwnFullHearts) {
+    UseBot(Idle());
+    RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 500);
+    ASSERT_EQ(Game().state, State::Home);
+    Game().currentLevel->hearts = 10;  // enough to reach the finish without a shot
+    RunUntil([] { return Game().state == State::Cleared; }, 3000);
+    ASSERT_EQ(Game().state, State::Cleared);
+    EXPECT_EQ(Rules().hearts(), 7) << "three receivers went by empty";
+    RunUntil([] { return Game().state == State::Playing; }, 1000);
+    ASSERT_EQ(Game().state, State::Playing);
+    EXPECT_EQ(Game().playerData()->level, 2);
+    EXPECT_EQ(Rules().maxHearts(), 3);
+    EXPECT_EQ(Rules().hearts(), 3);
+}
+
 TEST_F(BotRulesTest, AHeartCountBelowOneIsWarnedOfAndPlaysAsOne) {
     UseBot(Idle());
     LogCapture log;
