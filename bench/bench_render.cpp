@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <new>
 
@@ -17,6 +18,7 @@
 
 #include "AutoPlayer.h"
 #include "InputSession.h"
+#include "Framework/Managers/Quality/QualityManager.h"
 #include "Scripts/GameController.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
@@ -66,6 +68,14 @@ Gl& SharedGl() {
         return owned;
     }();
     return *gl;
+}
+
+// CPU time of the whole process, the rasteriser's threads included: on a
+// busy machine it varies much less than the frame rate does.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void Report(benchmark::State& state, const engine::Renderer& renderer, long frames, long allocations) {
@@ -216,20 +226,30 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
         gl.window->Swap();
     };
     for (int i = 0; i < 600 && GameController::Instance()->state != GameController::State::Playing; ++i) frame();
+    // The preset under test, in place of the one this machine's processor gets.
+    using Framework::Managers::Quality::GameQuality;
+    const auto quality = static_cast<GameQuality>(state.range(0));
+    if (auto* manager = engine::FindObjectOfType<Framework::Managers::Quality::QualityManager>())
+        manager->ChangeQuality(quality);
+    state.SetLabel(std::string(Framework::Managers::Quality::GameQualityName(quality)) + " " +
+                   std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
     long frames = 0;
     const long before = g_allocations.load();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         frame();
         ++frames;
     }
     Report(state, *gl.renderer, frames, g_allocations.load() - before);
+    state.counters["process_cpu_ms"] = frames ? (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
     state.counters["shots"] = bot.shots();
     engine::World::Reset();
     DelayedCaller::Reset();
     engine::Audio::Close();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LevelInPlay_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
+// Best, and Low: the preset a slow machine gets.
+BENCHMARK(BM_LevelInPlay_OpenGL)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
 
 }  // namespace
 

@@ -49,7 +49,7 @@ void Goal::OnTriggerEnter(engine::Collider& other) {
     const bool first = !reached_;
     reached_ = true;
     package->SlowDown();
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Pop", 1.0f, 1.0f, false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundAt("Pop", transform().position());
     if (goalEffect) goalEffect->Play();
     if (ring) ring->gameObject().SetActive(false);
     if (arrow) arrow->gameObject().SetActive(false);

@@ -31,8 +31,8 @@ void Pedestrian::OnCollisionEnter(const engine::Collision& collision) {
     if (boxCollider) boxCollider->set_enabled(false);
     if (animator) animator->Play("Death");
     if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlaySound("Hurt", 1.0f, 1.0f, false);
-        sound->PlaySound("Hit", 1.0f, 1.0f, false);
+        sound->PlaySoundAt("Hurt", transform().position());
+        sound->PlaySoundAt("Hit", transform().position());
     }
     state = State::Dead;
     if (wasWalking && !OnKnockedDown.empty()) OnKnockedDown.Invoke(*this, collision.gameObject());

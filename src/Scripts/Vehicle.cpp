@@ -142,7 +142,7 @@ void Vehicle::Shoot() {
             package->rigidBody->set_angularVelocity(engine::Random::onUnitSphere() * 2.0f);
         }
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Puk", 1.0f, 1.0f, false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundAt("Puk", transform().position());
     if (!PlayEvents::OnShot.empty()) PlayEvents::OnShot.Invoke();
     DelayedCaller::DelayedCall(0.05f, engine::Action(this, &Vehicle::ReturnToDriving), false, false, false);
 }

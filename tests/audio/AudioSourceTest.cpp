@@ -160,6 +160,10 @@ TEST_P(AudioSourceTest, VolumeAndPitchAreKeptInRange) {
     EXPECT_FLOAT_EQ(s->volume(), 0.0f);
     s->set_pitch(-2.0f);
     EXPECT_FLOAT_EQ(s->pitch(), 0.0f);
+    s->set_pan(-3.0f);
+    EXPECT_FLOAT_EQ(s->pan(), -1.0f);
+    s->set_pan(2.0f);
+    EXPECT_FLOAT_EQ(s->pan(), 1.0f);
     s->Play();
     Frames(5, 0.02f);
     EXPECT_TRUE(s->isPlaying());
@@ -169,7 +173,7 @@ TEST_P(AudioSourceTest, VolumeAndPitchAreKeptInRange) {
 // A source authored in a scene file, with its clip by name.
 TEST_P(AudioSourceTest, SceneAuthoredSourcePlaysItsClip) {
     const auto scene = engine::reflect::Json::parse(R"({"objects": [{"name": "Music", "components": [
-        {"type": "AudioSource", "fields": {"clip": "BGM", "loop": true, "volume": 0.5, "pitch": 1.0,
+        {"type": "AudioSource", "fields": {"clip": "BGM", "loop": true, "volume": 0.5, "pitch": 1.0, "pan": -0.5,
                                            "playOnAwake": true, "minDistance": 2, "maxDistance": 40}}]}]})");
     engine::World::Get().Adopt(engine::Assets::BuildScene("Authored", scene), engine::World::Get().activeSceneHandle());
     auto* source = engine::World::Get().Find("Music")->GetComponent<AudioSource>();
@@ -178,8 +182,10 @@ TEST_P(AudioSourceTest, SceneAuthoredSourcePlaysItsClip) {
     EXPECT_TRUE(source->loop());
     EXPECT_FLOAT_EQ(source->volume(), 0.5f);
     EXPECT_FLOAT_EQ(source->maxDistance, 40.0f);
+    EXPECT_FLOAT_EQ(source->pan(), -0.5f);
     EXPECT_TRUE(source->isPlaying());
-    Frames(450, 1.0f / 50.0f);  // 9 s of an 8 s loop
+    // Once round the loop and one second more.
+    Frames(static_cast<int>(std::lround((source->clip()->length() + 1.0f) * 50.0f)), 1.0f / 50.0f);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_NEAR(source->time(), 1.0f, kSlack);
 }
