@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Framework/GameText/GameTextSet.h"
 #include "Framework/UI/UIButton.h"
 #include "Framework/UI/UIComponent.h"
 #include "engine/ui/TextLabel.h"
