@@ -36,7 +36,13 @@ int InputSession::Prepare(Options& options, std::string& error) {
     } else {
         seed_ = std::random_device{}();
     }
-    if (options.autoplay) bot_ = std::make_unique<AutoPlayer>();
+    if (options.autoplay) {
+        AutoPlayer::Settings bot;
+        bot.idle = options.autoplayIdle;
+        bot.aimNoise = options.autoplayNoise;
+        bot.seed = options.autoplaySeed;
+        bot_ = std::make_unique<AutoPlayer>(bot);
+    }
     recordPath_ = options.record;
     fixedDt_ = options.fixedDt;
     return 0;

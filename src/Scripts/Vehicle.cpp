@@ -1,6 +1,7 @@
 #include "Scripts/Vehicle.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/InputLimiter.h"
@@ -31,6 +32,12 @@ void Vehicle::set_targetPosition(engine::Vector2 value) {
     const float angle = std::atan2(local.x, local.z) * 180.0f / 3.14159265358979f;
     canon->set_localEulerAngles(engine::Vector3(0.0f, angle, 0.0f));
     arc->transform().set_localScale(engine::Vector3(0.5f, 1.0f, 0.2f * AimDistance()));
+}
+
+float Vehicle::AheadOfReach(const engine::Vector3& worldPoint) const {
+    const engine::Transform* aimFrame = crossHair ? crossHair->transform().parent() : nullptr;
+    if (!aimFrame) return std::numeric_limits<float>::infinity();  // it cannot aim, so nothing falls out of reach
+    return aimFrame->InverseTransformPoint(worldPoint).z - AIM_LIMIT.y * AIM_SCALE;
 }
 
 float Vehicle::AimDistance() const {
@@ -78,7 +85,7 @@ void Vehicle::OnStart() {
     }
     input->OnPressed += engine::Action(this, &Vehicle::OnPressed);
     input->OnReleased += engine::Action(this, &Vehicle::OnReleased);
-    input->inputLimiter = std::make_shared<WorldLimiter>(engine::Rect{-1.2f, 2.0f, 1.2f, 6.0f});
+    input->inputLimiter = std::make_shared<WorldLimiter>(AIM_LIMIT);
     input->set_WorldPoint(engine::Vector2(0.0f, 2.0f));
 }
 
@@ -95,7 +102,7 @@ void Vehicle::OnReleased() {
 void Vehicle::OnUpdate() {
     if (state == State::Idle) return;
     if (state == State::Aiming) {
-        if (InputManager* input = InputManager::Instance()) set_targetPosition(input->WorldPoint() * 5.0f);
+        if (InputManager* input = InputManager::Instance()) set_targetPosition(input->WorldPoint() * AIM_SCALE);
     }
     const float dt = engine::Time::deltaTime();
     transform().Translate(engine::Vector3(SPEED * dt, 0.0f, 0.0f), engine::Space::Self);

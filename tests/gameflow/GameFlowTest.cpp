@@ -217,7 +217,7 @@ TEST_F(GameFlowTest, TheRecordIsSavedWithItsLevelWhenTheApplicationQuits) {
 }
 
 // Every authored level can be driven to its finish line: the truck's own
-// trigger entry clears it and the complete screen follows.
+// trigger entry clears a run still alive and the complete screen follows.
 TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
     GameController& game = StartMainAtHome();
     UIHolder& screens = *game.uiHolder;
@@ -226,6 +226,8 @@ TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
     for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE(level);
         ASSERT_EQ(screens.homeUI->levelText->text(), "LEVEL " + std::to_string(level));
+        // Nothing is fired: hearts enough for every receiver left behind.
+        game.currentLevel->hearts = 100;
         Click(*screens.homeUI->playButton);
         ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
         const float drivingAt = engine::Time::time();
