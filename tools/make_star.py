@@ -11,7 +11,7 @@ import zlib
 SIZE = 128
 SAMPLES = 4
 OUTER, INNER = 0.47, 0.20  # radii as a share of the size
-RIM = 0.045                 # width of the rim, same unit
+RIM = 0.05                  # width of the rim, same unit
 
 
 def star_polygon():
@@ -48,7 +48,7 @@ def pixel(polygon, px, py):
             y = (py + (sy + 0.5) / SAMPLES) / SIZE
             if inside(polygon, x, y):
                 cover += 1
-                shade += 0.72 if edge_distance(polygon, x, y) < RIM else 1.0
+                shade += 0.58 if edge_distance(polygon, x, y) < RIM else 1.0
     n = SAMPLES * SAMPLES
     if cover == 0:
         return (255, 255, 255, 0)
