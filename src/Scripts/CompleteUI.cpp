@@ -86,7 +86,7 @@ void CompleteUI::Animate() {
         star->color = won ? starColor : missedStarColor;
         float scale = 1.0f;
         if (won) {
-            const float popped = (t - starDelay - starInterval * static_cast<float>(i)) / starPopTime;
+            const float popped = (t - starDelay - starInterval * static_cast<float>(i)) / std::max(starPopTime, 1e-4f);
             if (popped < 1.0f) landed = false;
             if (popped >= 0.0f && static_cast<int>(i) >= starsPopped_) {
                 starsPopped_ = static_cast<int>(i) + 1;
