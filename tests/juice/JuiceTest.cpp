@@ -13,7 +13,9 @@
 #include "Scripts/CannonRecoil.h"
 #include "Scripts/CatchSquash.h"
 #include "Scripts/CompleteUI.h"
+#include "Framework/Components/Game/GameControllerBase.h"
 #include "Scripts/Kick.h"
+#include "Scripts/LevelRules.h"
 #include "Scripts/Package.h"
 #include "Scripts/PlayEvents.h"
 #include "Scripts/SignFade.h"
@@ -22,6 +24,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/TextLabel.h"
 
 namespace {
 
@@ -217,6 +220,36 @@ TEST_F(JuiceTest, TheCompleteScreenCountsTheScoreUpAndPopsInTheStarsWon) {
         if (i > 0) EXPECT_GT(firstFullAt[i], firstFullAt[i - 1] + 0.1f) << "one after another";
         EXPECT_FLOAT_EQ(complete.stars[i]->transform().localScale().x, 1.0f);
         EXPECT_EQ(complete.stars[i]->color, complete.starColor);
+    }
+}
+
+// A bot that never fires loses its hearts to the receivers it passes; the
+// fail screen then says why, in the language of the game.
+TEST_F(JuiceTest, TheFailScreenSaysTheRunIsOutOfHearts) {
+    AutoPlayer::Settings idle;
+    idle.idle = true;
+    bot = AutoPlayer(idle);
+    FailUI& fail = *UIHolder::Instance()->faiUI;
+    RunUntil([&] { return Game().state == State::Died && fail.visible(); }, 4000);
+    ASSERT_TRUE(fail.visible());
+    ASSERT_NE(LevelRules::Instance(), nullptr);
+    EXPECT_EQ(LevelRules::Instance()->hearts(), 0);
+    engine::Transform* reason = fail.transform().Find("Panel/Reason");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->gameObject().activeInHierarchy());
+    engine::TextLabel* label = reason->GetComponent<engine::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Out of hearts!");
+    using Framework::GameText::GameLanguage;
+    struct Case {
+        GameLanguage language;
+        const char* text;
+    } cases[] = {{GameLanguage::German, "Keine Herzen mehr!"}, {GameLanguage::Japanese, "ハートがなくなった！"},
+                 {GameLanguage::Arabic, "نفدت القلوب!"}, {GameLanguage::English, "Out of hearts!"}};
+    for (const Case& c : cases) {
+        Framework::Components::Game::GameControllerBase::Instance()->set_language(c.language);
+        Frame();
+        EXPECT_EQ(label->text(), c.text) << static_cast<int>(c.language);
     }
 }
 
