@@ -55,7 +55,7 @@ std::string DefaultDataDir() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options options;
-    bool noiseGiven = false;
+    bool aimFlagGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -87,7 +87,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.autoplayNoise = noise;
-            noiseGiven = true;
+            aimFlagGiven = true;
         } else if (arg == "--autoplay-seed") {
             long seed = 0;
             if (!value(text)) return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.autoplaySeed = static_cast<std::uint32_t>(seed);
-            noiseGiven = true;
+            aimFlagGiven = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -144,7 +144,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (noiseGiven && !options.autoplay) {
+    if (aimFlagGiven && !options.autoplay) {
         // Without the bot they would quietly do nothing.
         error = "--autoplay-noise and --autoplay-seed set the bot's aim; they need --autoplay";
         return std::nullopt;

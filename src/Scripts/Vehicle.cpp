@@ -101,8 +101,12 @@ void Vehicle::OnReleased() {
 
 void Vehicle::OnUpdate() {
     if (state == State::Idle) return;
+    InputManager* input = InputManager::Instance();
+    // A press that began while the truck could not aim (before play, or during a shot) aims as
+    // soon as it can, as if it began now: no press goes unanswered.
+    if (state == State::Driving && input && input->isPressed()) OnPressed();
     if (state == State::Aiming) {
-        if (InputManager* input = InputManager::Instance()) set_targetPosition(input->WorldPoint() * AIM_SCALE);
+        if (input) set_targetPosition(input->WorldPoint() * AIM_SCALE);
     }
     const float dt = engine::Time::deltaTime();
     transform().Translate(engine::Vector3(SPEED * dt, 0.0f, 0.0f), engine::Space::Self);

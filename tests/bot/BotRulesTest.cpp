@@ -4,6 +4,7 @@
 // every level with hearts to spare, an idle bot loses level 1 and retries it,
 // and a noisy bot repeats its run from its seed.
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -28,11 +29,13 @@ protected:
         heartsLost.clear();
         shotTargets.clear();
         diedRaised = clearedRaised = walkersHitByParcels = 0;
+        longestFlight = lastShotAt = 0.0f;
         PlayEvents::OnHeartLost += heartLost_;
         PlayEvents::OnShot += shot_;
         GameController::Events::OnDied += died_;
         GameController::Events::OnGameCleared += cleared_;
         Pedestrian::OnKnockedDown += knocked_;
+        PlayEvents::OnCatch += caught_;
     }
     void TearDown() override {
         PlayEvents::OnHeartLost -= heartLost_;
@@ -40,6 +43,7 @@ protected:
         GameController::Events::OnDied -= died_;
         GameController::Events::OnGameCleared -= cleared_;
         Pedestrian::OnKnockedDown -= knocked_;
+        PlayEvents::OnCatch -= caught_;
         BotFixture::TearDown();
     }
 
@@ -79,10 +83,17 @@ protected:
     int diedRaised = 0;
     int clearedRaised = 0;
     int walkersHitByParcels = 0;
+    float lastShotAt = 0.0f;
+    float longestFlight = 0.0f;  // from a shot to the catch that follows it
 
 private:
     engine::Event<int>::Handler heartLost_{[this](int left) { heartsLost.push_back(left); }};
-    engine::Event<>::Handler shot_{[this] { shotTargets.push_back(Game().vehicle->targetPosition()); }};
+    engine::Event<>::Handler shot_{[this] {
+        shotTargets.push_back(Game().vehicle->targetPosition());
+        lastShotAt = engine::Time::time();
+    }};
+    engine::Event<Goal&>::Handler caught_{
+        [this](Goal&) { longestFlight = std::max(longestFlight, engine::Time::time() - lastShotAt); }};
     engine::Event<>::Handler died_{[this] { ++diedRaised; }};
     engine::Event<>::Handler cleared_{[this] { ++clearedRaised; }};
     decltype(Pedestrian::OnKnockedDown)::Handler knocked_{[this](Pedestrian&, engine::GameObject& by) {
@@ -201,6 +212,21 @@ TEST_F(BotRulesTest, ALostRunThatRollsOverTheFinishStaysLost) {
     for (const std::string& call : LevelCalls()) EXPECT_EQ(call.find("level_complete"), std::string::npos) << call;
 }
 
+TEST_F(BotRulesTest, TheNextLevelStartsWithItsOwnFullHearts) {
+    UseBot(Idle());
+    RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 500);
+    ASSERT_EQ(Game().state, State::Home);
+    Game().currentLevel->hearts = 10;  // enough to reach the finish without a shot
+    RunUntil([] { return Game().state == State::Cleared; }, 3000);
+    ASSERT_EQ(Game().state, State::Cleared);
+    EXPECT_EQ(Rules().hearts(), 7) << "three receivers went by empty";
+    RunUntil([] { return Game().state == State::Playing; }, 1000);
+    ASSERT_EQ(Game().state, State::Playing);
+    EXPECT_EQ(Game().playerData()->level, 2);
+    EXPECT_EQ(Rules().maxHearts(), 3);
+    EXPECT_EQ(Rules().hearts(), 3);
+}
+
 TEST_F(BotRulesTest, AHeartCountBelowOneIsWarnedOfAndPlaysAsOne) {
     UseBot(Idle());
     LogCapture log;
@@ -241,6 +267,9 @@ TEST_F(BotRulesTest, TheBotClearsEveryLevelWithHeartsLeftAndNoWalkerHit) {
         EXPECT_EQ(hit, 0) << "level " << n;
         EXPECT_EQ(hearts, Rules().maxHearts()) << "level " << n;
     }
+    std::printf("[bot] %d shots, %d frames holding fire for a walker, longest flight %.2f s\n", bot.shots(),
+                bot.heldForWalkers(), longestFlight);
+    EXPECT_LT(longestFlight, LevelRules::LANDING_GRACE) << "a parcel lands before its receiver counts as passed";
     EXPECT_TRUE(heartsLost.empty());
     EXPECT_EQ(diedRaised, 0);
 }
