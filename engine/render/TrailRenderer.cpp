@@ -47,8 +47,16 @@ void TrailRenderer::UpdatePoints() {
     if (expired > 0) points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(expired));
     if (!emitting) return;
     const Vector3 head = HeadPosition();
-    if (points_.empty() || glm::distance(head, points_.back().position) >= minVertexDistance)
+    if (points_.empty() || glm::distance(head, points_.back().position) >= minVertexDistance) {
+        // A trail made in play (on a thrown object) takes all its room at its
+        // first point, so that its flight does not allocate frame after frame.
+        if (points_.capacity() == 0) {
+            points_.reserve(kFirstReserve);
+            mesh_.vertices.reserve((kFirstReserve + 1) * 2);
+            mesh_.indices.reserve(kFirstReserve * 6);
+        }
         points_.push_back({head, now});
+    }
 }
 
 std::size_t TrailRenderer::StripPoints(Vector3& head) const {

@@ -303,7 +303,11 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     ASSERT_GT(RunUntil([&] { return game.uiHolder->completeUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
     Step(40);  // popped in, ribbons falling
     keep("complete.png");
-    EXPECT_TRUE(dominant(at(540, 960 - 200), 'y')) << "the gold panel";
+    EXPECT_TRUE(dominant(at(150, 960 - 200), 'y')) << "the gold panel";
+    // No receiver reached in this run: one star won, gold, and the other two dim.
+    const engine::Color32 won = at(354, 750), missed = at(724, 750);
+    EXPECT_TRUE(won.r > 240 && won.g > 190 && won.b < 45) << "the first star, won";
+    EXPECT_TRUE(missed.r < 225 && missed.g < 175) << "the third star, missed";
 
     engine::World::Reset();
     gl.reset();
