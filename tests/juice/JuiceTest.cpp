@@ -217,7 +217,9 @@ TEST_F(JuiceTest, TheCompleteScreenCountsTheScoreUpAndPopsInTheStarsWon) {
     EXPECT_EQ(shown.back(), score);
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_GT(firstFullAt[i], 0.0f) << "star " << i;
-        if (i > 0) EXPECT_GT(firstFullAt[i], firstFullAt[i - 1] + 0.1f) << "one after another";
+        if (i > 0) {
+            EXPECT_GT(firstFullAt[i], firstFullAt[i - 1] + 0.1f) << "one after another";
+        }
         EXPECT_FLOAT_EQ(complete.stars[i]->transform().localScale().x, 1.0f);
         EXPECT_EQ(complete.stars[i]->color, complete.starColor);
     }
