@@ -23,6 +23,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -43,7 +44,7 @@ struct Gl {
     std::unique_ptr<engine::Renderer> renderer;
     std::string error;
     ~Gl() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         renderer.reset();
         window.reset();
     }
@@ -98,23 +99,23 @@ double ResidentMegabytes() {
 // frames go out as the game's loop sends them, and the resident memory's growth
 // over the run shows whether the driver is left to queue frames up.
 void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Window* window, bool finish = true) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::SceneManager::Reset();
     renderer.Install(engine::World::Get());
     engine::SceneManager::LoadSceneNow("RenderDemo");
-    for (int i = 0; i < 5; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);  // warm up: uploads, shader variants
+    for (int i = 0; i < 5; ++i) engine::FrameLoop::Run(1.0f / 60.0f);  // warm up: uploads, shader variants
     long frames = 0;
     const long before = g_allocations.load();
     const double residentBefore = ResidentMegabytes();
     for (auto _ : state) {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         if (finish) renderer.Finish();  // count the drawing, not just the queueing
         if (window) window->Swap();
         ++frames;
     }
     Report(state, renderer, frames, g_allocations.load() - before);
     state.counters["rss_growth_mb"] = ResidentMegabytes() - residentBefore;
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 // The shared context sized into the screen, or the benchmark skipped.
@@ -154,7 +155,7 @@ void BM_ManyBoxes_OpenGL(benchmark::State& state) {
     Gl* opened = OpenGlFor(state);
     if (!opened) return;
     Gl& gl = *opened;
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     gl.renderer->Install(engine::World::Get());
     std::vector<std::unique_ptr<engine::Material>> materials;
     for (int m = 0; m < 4; ++m) {
@@ -177,17 +178,17 @@ void BM_ManyBoxes_OpenGL(benchmark::State& state) {
         r->size = {0.8f, 0.8f, 0.8f};
         r->material = materials[static_cast<std::size_t>(i) % materials.size()].get();
     }
-    for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) engine::FrameLoop::Run(1.0f / 60.0f);
     long frames = 0;
     const long before = g_allocations.load();
     for (auto _ : state) {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         gl.renderer->Finish();
         gl.window->Swap();
         ++frames;
     }
     Report(state, *gl.renderer, frames, g_allocations.load() - before);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_ManyBoxes_OpenGL)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -200,7 +201,7 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("parcel-bench-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::SceneManager::Reset();
     DelayedCaller::Reset();
     engine::Application::set_persistentDataPath(dir.string());
@@ -212,7 +213,7 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     engine::World::Get().hooks().input = [&bot] { bot.Step(); };
     engine::SceneManager::LoadSceneNow("Main");
     auto frame = [&] {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         gl.window->Swap();
     };
     for (int i = 0; i < 600 && GameController::Instance()->state != GameController::State::Playing; ++i) frame();
@@ -224,7 +225,7 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     }
     Report(state, *gl.renderer, frames, g_allocations.load() - before);
     state.counters["shots"] = bot.shots();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     DelayedCaller::Reset();
     engine::Audio::Close();
     std::filesystem::remove_all(dir);

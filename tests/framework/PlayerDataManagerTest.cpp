@@ -5,6 +5,7 @@
 #include "../support/LogCapture.h"
 #include "Data/PlayerData.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
+#include "engine/loop/FrameLoop.h"
 
 using Data::PlayerData;
 using Framework::GameText::GameLanguage;
@@ -78,7 +79,7 @@ TEST_F(PlayerDataManagerTest, VersionMismatchIsReportedOncePerVersionChange) {
 
     engine::Application::SetVersionForTesting("1.0");
     CreateManager()->SavePlayerData();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 
     engine::Application::SetVersionForTesting("1.1");
     PlayerDataManager* manager = CreateManager();
@@ -86,7 +87,7 @@ TEST_F(PlayerDataManagerTest, VersionMismatchIsReportedOncePerVersionChange) {
     EXPECT_EQ(reports[0], std::make_pair(std::string("1.0"), std::string("1.1")));
     EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Version Mismatch."), 1);
     manager->SavePlayerData();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 
     CreateManager();
     EXPECT_EQ(reports.size(), 1u);
@@ -109,7 +110,7 @@ TEST_F(PlayerDataManagerTest, UnreadableTextKeepsDefaultRecordAndLogsOneError) {
     };
     for (const Case& c : {Case{"not json"}, Case{"null"}, Case{"[1,2]"}}) {
         SCOPED_TRACE(c.text);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         log.Clear();
         engine::PlayerPrefs::SetString("PlayerData", c.text);
         PlayerDataManager* manager = CreateManager();
@@ -169,10 +170,10 @@ TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort
 TEST_F(PlayerDataManagerTest, ASecondUnreadableTextIsKeptBesideTheFirstAndARepeatIsNotCopied) {
     engine::PlayerPrefs::SetString("PlayerData", "first bad");
     CreateManager()->SavePlayerData();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::PlayerPrefs::SetString("PlayerData", "second bad");
     CreateManager();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     log.Clear();
     CreateManager();  // the same bad text again, as at every start before a save
     EXPECT_NE(log.lines.back().text.find("kept under the key PlayerData.unreadable.1."), std::string::npos);

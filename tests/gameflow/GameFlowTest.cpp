@@ -24,6 +24,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/ImageCodec.h"
@@ -303,6 +304,6 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     keep("complete.png");
     EXPECT_TRUE(dominant(at(540, 960 - 200), 'y')) << "the gold panel";
 
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     gl.reset();
 }
