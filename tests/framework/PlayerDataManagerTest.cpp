@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "../support/EngineFixture.h"
 #include "../support/PlayerStore.h"
 #include "../support/LogCapture.h"
@@ -194,6 +199,37 @@ TEST_F(PlayerDataManagerTest, AnUnreadableTextThatCannotBeKeptIsNotSavedOver) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData"), "new bad");
     EXPECT_EQ(log.Errors(), 1);
     EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Saved."), 0);
+}
+
+// One line tells how a save went: a write that only reached the memory store
+// (the file could not be opened) is a failed save, never "Saved.".
+TEST_F(PlayerDataManagerTest, ASaveIsReportedSavedOnlyWhenItReachedTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("parcel-save-line-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "file") << "a file where the data directory should be";
+    struct Case {
+        const char* name;
+        fs::path dataDir;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"a file store", root / "data", "[PlayerDataManager] Player Data Saved."},
+        {"a file in place of the directory", root / "file",
+         "[PlayerDataManager] Player Data Save Failed: the store in use keeps nothing after this run."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::Open(c.dataDir.string());
+        PlayerDataManager* manager = CreateManager();
+        log.Clear();
+        manager->SavePlayerData();
+        EXPECT_EQ(log.texts(), (std::vector<std::string>{"[PlayerDataManager] Saving Player Data.", c.outcome}));
+        engine::Destroy(&manager->gameObject());
+        engine::FrameLoop::Run(0.02f);
+    }
+    engine::PlayerPrefs::OpenInMemory();
+    fs::remove_all(root);
 }
 
 TEST_F(PlayerDataManagerTest, AWrongFieldKeepsItsDefaultAndEveryOtherFieldSurvives) {

@@ -99,9 +99,15 @@ void PlayerDataManager::SavePlayerData() {
                    "and is not written over.");
         return;
     }
-    if (!engine::PlayerPrefs::SetString(kStoreKey, engine::reflect::ToJson(*_playerData).dump())) {
+    // A write can succeed in a store that keeps nothing (the memory store used
+    // when the file could not be opened): only a write that reached the file
+    // is a save.
+    const long lostBefore = engine::PlayerPrefs::lostWrites();
+    const bool written = engine::PlayerPrefs::SetString(kStoreKey, engine::reflect::ToJson(*_playerData).dump());
+    if (!written || engine::PlayerPrefs::lostWrites() != lostBefore) {
         // The store has logged why; claiming success here would hide a lost save.
-        Log::Error("[PlayerDataManager] Player Data Save Failed.");
+        Log::Error(written ? "[PlayerDataManager] Player Data Save Failed: the store in use keeps nothing after this run."
+                           : "[PlayerDataManager] Player Data Save Failed.");
         return;
     }
     Log::Info("[PlayerDataManager] Player Data Saved.");
