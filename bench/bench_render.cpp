@@ -50,22 +50,30 @@ struct Gl {
     }
 };
 
+// Made on first use and released at the end of main: its teardown resets the
+// world, which reaches statics (the tween system among them) that a static of
+// its own could outlive.
+std::unique_ptr<Gl>& GlSlot() {
+    static std::unique_ptr<Gl> gl;
+    return gl;
+}
+
 Gl& SharedGl() {
-    static const std::unique_ptr<Gl> gl = [] {
-        auto owned = std::make_unique<Gl>();
-        Gl& g = *owned;
+    std::unique_ptr<Gl>& gl = GlSlot();
+    if (!gl) {
+        gl = std::make_unique<Gl>();
+        Gl& g = *gl;
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         engine::WindowOptions options;
         options.vsync = false;
         options.hidden = true;
         options.offscreenWithoutDisplay = true;
         g.window = engine::Window::Create(options, g.error);
-        if (!g.window) return owned;
+        if (!g.window) return g;
         engine::GlRendererOptions ro;
         ro.gles = g.window->gles();
         g.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, ro, g.error);
-        return owned;
-    }();
+    }
     return *gl;
 }
 
@@ -234,4 +242,11 @@ BENCHMARK(BM_LevelInPlay_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GlSlot().reset();
+    return 0;
+}
