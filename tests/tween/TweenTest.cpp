@@ -307,7 +307,9 @@ TEST_F(TweenTest, ATweenStopsWritingOnceItsOwnerOrTargetIsDestroyed) {
         else engine::World::Get().Destroy(go);
         Step(60);
         EXPECT_EQ(sets, setsBefore);
-        if (!c.immediate) EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        if (!c.immediate) {
+            EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        }
         EXPECT_FALSE(t.IsActive());
         EXPECT_EQ(completes, 0);
         EXPECT_EQ(errors.size(), c.errorLines);

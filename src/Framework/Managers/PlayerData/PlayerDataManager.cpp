@@ -28,7 +28,8 @@ constexpr int kRecordDepthLimit = 64;
 constexpr int kKeptTextLimit = 100;
 
 std::string KeptKey(int n) {
-    std::string key = std::string(PlayerDataManager::kStoreKey) + ".unreadable";
+    std::string key(PlayerDataManager::kStoreKey);
+    key += ".unreadable";
     if (n > 0) key += "." + std::to_string(n);
     return key;
 }
