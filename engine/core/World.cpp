@@ -72,7 +72,7 @@ World& World::Get() {
     return *world;
 }
 
-void World::Reset() {
+void World::Clear() {
     if (World* world = Instance().get()) world->Shutdown();
     Instance().reset();
     Time::Reset();

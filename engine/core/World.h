@@ -49,9 +49,10 @@ public:
 class World {
 public:
     static World& Get();
-    // Destroys every object and extension and starts time from nothing
-    // (FrameLoop::Reset does this and resets the modules the loop steps).
-    static void Reset();
+    // Destroys every object and extension and starts time from nothing.
+    // Tests and shutdown call FrameLoop::Reset, which does this and resets
+    // the modules the loop steps as well.
+    static void Clear();
 
     ~World();
 
@@ -101,7 +102,7 @@ public:
     // (FrameLoop.h), which calls them in its order.
     FramePhaseHooks& hooks() { return hooks_; }
     void DestroyPending();      // what Destroy was asked for so far
-    void RunFixedSteps();       // as many physics steps as time requires, each OnFixedUpdate then physicsStep
+    void RunFixedSteps();       // the physics steps time requires: OnFixedUpdate, then physicsStep
     void SendStart();           // OnStart of components that have not started
     void SendUpdate();          // OnUpdate
     void RunDestruction();      // what was destroyed during the frame, then scene loads

@@ -43,7 +43,7 @@ void FrameLoop::Run(float realDelta) {
 }
 
 void FrameLoop::Reset() {
-    World::Reset();
+    World::Clear();
     Input::Reset();
     tween::Tweens::Reset();
 }
