@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 
@@ -47,7 +48,7 @@ struct BotGame {
         dir = std::filesystem::temp_directory_path() / ("parcel-bench-game-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         DelayedCaller::Reset();
         engine::Application::set_persistentDataPath(dir.string());
         engine::PlayerPrefs::OpenInMemory();
@@ -63,7 +64,7 @@ struct BotGame {
         engine::SceneManager::LoadSceneNow("Main");
     }
     ~BotGame() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         DelayedCaller::Reset();
         engine::Audio::Close();
         renderer.reset();
@@ -71,7 +72,7 @@ struct BotGame {
     }
 
     static State state() { return GameController::Instance()->state; }
-    void Frame() { engine::World::Get().RunFrame(kDt); }
+    void Frame() { engine::FrameLoop::Run(kDt); }
     // Frames until the condition holds (at most limit); the number run.
     template <class Done>
     long RunUntil(Done done, long limit) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
@@ -41,7 +42,7 @@ void Label(benchmark::State& state) {
 void OursFloat(benchmark::State& state, bool withOwner) {
     const int n = static_cast<int>(state.range(0));
     const Ease ease = kEases[state.range(1)];
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     Tweens::Reset();
     Tweens::SetCapacity(n, 16);
     engine::Ref<engine::Object> owner;
@@ -61,7 +62,7 @@ void OursFloat(benchmark::State& state, bool withOwner) {
     }
     Label(state);
     Tweens::Reset();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 void BM_Ours(benchmark::State& state) { OursFloat(state, false); }

@@ -1,7 +1,6 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/World.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 
@@ -18,12 +17,6 @@ void Component::set_enabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
-
-RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().routines().Start(*this, std::move(routine)); }
-
-void Component::StopRoutine(const RoutineHandle& handle) { World::Get().routines().Stop(handle); }
-
-void Component::StopAllRoutines() { World::Get().routines().StopAll(*this); }
 
 PARCEL_REGISTER_TYPE(Component)
 

@@ -11,7 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/Gui.h"
+#include "engine/render/CanvasPass.h"
 
 namespace engine {
 namespace {
@@ -112,7 +112,7 @@ void PlannedRenderer::RenderFrame() {
 void PlannedRenderer::RenderGui() {
     stats_.drawCalls -= stats_.guiDrawCalls;
     stats_.guiDrawCalls = 0;
-    if (!Gui::hasDrawData()) return;
+    if (!CanvasPass::hasGuiDrawData || !CanvasPass::hasGuiDrawData()) return;
     const ImDrawData* data = ImGui::GetDrawData();
     if (!data || !data->Valid) return;
     for (int i = 0; i < data->CmdListsCount; ++i)

@@ -8,9 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CanvasPass.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ float TrailRenderer::GetAge(int index) const { return Time::time() - points_.at(
 
 Vector3 TrailRenderer::HeadPosition() const {
     CanvasPlacement placement;
-    if (RectTransform::PlacementOf(gameObject(), placement)) return Vector3(placement.origin / placement.canvasScale, 0.0f);
+    if (CanvasPass::PlacementOf(gameObject(), placement)) return Vector3(placement.origin / placement.canvasScale, 0.0f);
     return transform().position();
 }
 
@@ -125,7 +125,7 @@ void TrailRenderer::CollectDraws(DrawList& out) {
 
 void TrailRenderer::DrawOnCanvas(float alpha) {
     CanvasPlacement placement;
-    if (!RectTransform::PlacementOf(gameObject(), placement)) return;
+    if (!CanvasPass::PlacementOf(gameObject(), placement)) return;
     const float now = Time::time();
     Vector3 head;
     const std::size_t count = StripPoints(head);

@@ -10,6 +10,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Component.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(AssetsTest, BrokenFilesNameFileObjectAndField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         const std::string message = BrokenSceneMessage(c.json);
         for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
         EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
@@ -240,7 +241,7 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene.substr(0, 200));
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         std::map<std::string, std::string> files = templates;
         files["Scenes/Broken.json"] = c.scene;
         const std::string message = LoadMessage(files);

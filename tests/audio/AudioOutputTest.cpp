@@ -6,6 +6,7 @@
 #include "../support/LogCapture.h"
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/loop/FrameLoop.h"
 
 using audiotest::Output;
 using engine::Audio;
@@ -215,11 +216,11 @@ TEST(AudioOutput, UnwritableFileIsAnErrorAndLeavesNoOutput) {
 TEST(AudioOutput, FileStaysCompleteWhenReopened) {
     const std::string first = audiotest::TempPath("first.wav");
     ASSERT_TRUE(Audio::Open(Audio::Mode::File, first));
-    for (int i = 0; i < 5; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 5; ++i) engine::FrameLoop::Run(0.02f);
     ASSERT_TRUE(Audio::Open(Audio::Mode::Silent));  // closes the file first
     EXPECT_EQ(AudioClip::LoadFile(first)->samples(), 5 * 882);
     Audio::Close();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 // With no usable sound device the game still starts: on the silent mix, with
@@ -261,12 +262,12 @@ int PlayOnDefaultDeviceWith(const char* drivers) {
     engine::AudioListener::set_pause(true);  // before playing: the device mixes nothing from here
     source->set_time(0.5f);
     source->Play();
-    engine::World::Get().RunFrame(0.02f);
+    engine::FrameLoop::Run(0.02f);
     const bool held = source->isPlaying() && std::abs(source->time() - 0.5f) < 0.001f;
     engine::AudioListener::set_pause(false);
     Audio::Close();
     const bool kept = source->isPlaying();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     return held && kept && log.lines.empty() ? 0 : 1;
 }
 

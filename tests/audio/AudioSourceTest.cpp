@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/loop/FrameLoop.h"
 
 using audiotest::Output;
 using engine::AudioSource;
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, AudioSourceTest, ::testing::Values(Output::Non
 
 // Opening and closing the output carries the sources' state across.
 TEST(AudioOutputSwitch, SourcesKeepTheirStateAcrossOpenAndClose) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     auto clip = audiotest::Tone("Tone", 2.0f);
     engine::GameObject* go = engine::World::Get().CreateGameObject("Source");
     auto* playing = go->AddComponent<AudioSource>();
@@ -208,23 +209,23 @@ TEST(AudioOutputSwitch, SourcesKeepTheirStateAcrossOpenAndClose) {
     auto* paused = engine::World::Get().CreateGameObject("Paused")->AddComponent<AudioSource>();
     paused->set_clip(clip.get());
     paused->Play();
-    for (int i = 0; i < 10; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 10; ++i) engine::FrameLoop::Run(0.02f);
     paused->Pause();
 
     ASSERT_TRUE(engine::Audio::Open(engine::Audio::Mode::Silent));
     EXPECT_TRUE(playing->isPlaying());
     EXPECT_TRUE(paused->isPaused());
     EXPECT_NEAR(playing->time(), 0.2f, 0.002f);
-    for (int i = 0; i < 10; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 10; ++i) engine::FrameLoop::Run(0.02f);
     EXPECT_NEAR(playing->time(), 0.4f, 0.002f);
     EXPECT_NEAR(paused->time(), 0.2f, 0.002f);
 
     engine::Audio::Close();
     EXPECT_TRUE(playing->isPlaying());
     EXPECT_TRUE(paused->isPaused());
-    for (int i = 0; i < 10; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 10; ++i) engine::FrameLoop::Run(0.02f);
     EXPECT_NEAR(playing->time(), 0.6f, 0.002f);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 }  // namespace

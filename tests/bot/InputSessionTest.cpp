@@ -13,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ std::vector<float> Draws() {
 class InputSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         file = std::filesystem::temp_directory_path() /
                ("parcel-session-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec");
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Screen::Reset();
         std::filesystem::remove(file);
     }
@@ -76,9 +77,9 @@ TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordin
     EXPECT_EQ(drawn, Draws());
 
     // The replay feeds through the input phase: the press lands in frame 1.
-    engine::World::Get().RunFrame(0.025f);
+    engine::FrameLoop::Run(0.025f);
     EXPECT_FALSE(engine::Input::GetMouseButton(0));
-    engine::World::Get().RunFrame(0.025f);
+    engine::FrameLoop::Run(0.025f);
     EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
     EXPECT_EQ(engine::Input::mousePosition().x, 3.0f);
     EXPECT_FALSE(session.Done(2));

@@ -24,6 +24,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/ImageCodec.h"
@@ -309,6 +310,6 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     EXPECT_TRUE(won.r > 240 && won.g > 190 && won.b < 45) << "the first star, won";
     EXPECT_TRUE(missed.r < 225 && missed.g < 175) << "the third star, missed";
 
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     gl.reset();
 }

@@ -13,6 +13,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Device.h"
 #include "engine/core/Screen.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/QualitySettings.h"
 
@@ -45,7 +46,7 @@ protected:
         SetFrequency(2400);
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Device::SetProcessorOverrideForTesting(std::nullopt);
         engine::Screen::Reset();
         EngineFixture::TearDown();
@@ -106,7 +107,7 @@ TEST_F(QualityManagerTest, StartAppliesThePresetForTheDevice) {
         {"a single preset whatever the device", {{GameQuality::Lowest}}, 3000, GameQuality::Lowest},
     };
     for (const auto& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         log.Clear();
         SetFrequency(c.megahertz);
         QualityManager* manager = Make(c.presets);
@@ -154,7 +155,7 @@ TEST_F(QualityManagerTest, ResolutionFromTheStartUpSize) {
         {"not forced, 30 Hz", {GameQuality::Best, false, 1920, 30}, "1080 x 2340", 30, false},
     };
     for (const auto& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Screen::SetSize(1080, 2340);
         log.Clear();
         Make({c.preset});

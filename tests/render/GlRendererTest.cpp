@@ -4,6 +4,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
@@ -272,7 +273,7 @@ TEST_F(GlRendererTest, EachFrameWaitsForTheFrameBeforeTheLastToFinish) {
         waited.push_back(sync);
         return realWait(sync, flags, timeout);
     };
-    for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 3; ++i) engine::FrameLoop::Run(0.02f);
     gl::FenceSync = realFence;
     gl::ClientWaitSync = realWait;
     ASSERT_EQ(placed.size(), 3u);

@@ -6,6 +6,7 @@
 #include "RenderTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Light.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
@@ -47,7 +48,7 @@ protected:
         null_->Install(engine::World::Get());
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         null_.reset();
         EngineFixture::TearDown();
     }
@@ -62,7 +63,7 @@ protected:
 TEST_F(NullRendererTest, RenderDemoLoadsWithEveryKindOfRenderComponent) {
     LogCapture log;
     engine::SceneManager::LoadSceneNow("RenderDemo");
-    engine::World::Get().RunFrame(0.02f);
+    engine::FrameLoop::Run(0.02f);
     EXPECT_EQ(log.Errors(), 0);
     ASSERT_NE(engine::Camera::main(), nullptr);
     ASSERT_NE(engine::Light::main(), nullptr);
@@ -142,14 +143,14 @@ TEST_F(RendererAgreementTest, NullAndOpenGlPlanTheSameFrame) {
     const engine::RenderStats gl = renderer().stats();
     auto null = engine::CreateNullRenderer();
     null->Install(engine::World::Get());
-    engine::World::Get().RunFrame(0.02f);
+    engine::FrameLoop::Run(0.02f);
     const engine::RenderStats& headless = null->stats();
     EXPECT_EQ(headless.drawItems, gl.drawItems);
     EXPECT_EQ(headless.sceneDrawCalls, gl.sceneDrawCalls);
     EXPECT_EQ(headless.shadowDrawCalls, gl.shadowDrawCalls);
     EXPECT_EQ(headless.triangles, gl.triangles);
     EXPECT_EQ(headless.drawCalls, gl.drawCalls);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::SceneManager::Reset();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/tween/Shortcuts.h"
 
 namespace {
@@ -237,7 +238,7 @@ TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedIsKilled) {
         {"unsafe, transform shortcut", false, Kind::Shortcut, 1},
     };
     for (const Case& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         Tweens::Reset();
         errors.clear();
         Tweens::set_safeMode(c.safeMode);
@@ -281,7 +282,7 @@ TEST_F(TweenTest, ATweenStopsWritingOnceItsOwnerOrTargetIsDestroyed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         Tweens::Reset();
         Tweens::set_safeMode(false);
         errors.clear();
@@ -306,7 +307,9 @@ TEST_F(TweenTest, ATweenStopsWritingOnceItsOwnerOrTargetIsDestroyed) {
         else engine::World::Get().Destroy(go);
         Step(60);
         EXPECT_EQ(sets, setsBefore);
-        if (!c.immediate) EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        if (!c.immediate) {
+            EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        }
         EXPECT_FALSE(t.IsActive());
         EXPECT_EQ(completes, 0);
         EXPECT_EQ(errors.size(), c.errorLines);
@@ -475,7 +478,7 @@ TEST_F(TweenTest, CreationBetweenFramesCountsFromThatGameTime) {
     maker->madeAt = &madeAt;
     std::vector<float> firedAt(2, -1.0f);
     for (int frame = 0; frame < 10; ++frame) {
-        engine::World::Get().RunFrame(0.02f);
+        engine::FrameLoop::Run(0.02f);
         if (beforeFrames && firedAt[0] < 0.0f) firedAt[0] = engine::Time::time();
         if (inFrame && firedAt[1] < 0.0f) firedAt[1] = engine::Time::time();
     }
