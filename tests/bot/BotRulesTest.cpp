@@ -16,6 +16,7 @@
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Transform.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(BotRulesTest, AReceiverLeftBehindEmptyCostsAHeartOnceItIsOutOfReach) {
     };
     long frames = 0;
     while (Game().state == State::Playing && frames++ < 3000) {
-        engine::World::Get().RunFrame(kDt);
+        engine::FrameLoop::Run(kDt);
         ASSERT_EQ(Rules().maxHearts() - Rules().hearts(), behind()) << "at " << engine::Time::time() << " s";
     }
     EXPECT_EQ(heartsLost, (std::vector<int>{2, 1, 0}));

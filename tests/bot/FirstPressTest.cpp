@@ -6,6 +6,7 @@
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,7 +27,7 @@ protected:
         BotFixture::TearDown();
     }
 
-    static void Frame() { engine::World::Get().RunFrame(kDt); }
+    static void Frame() { engine::FrameLoop::Run(kDt); }
 
     void PressPlay() {
         RunUntil([] { return Game().state == State::Home && !UIHolder::Instance()->isBlocked(); }, 500);

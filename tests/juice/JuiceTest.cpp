@@ -20,6 +20,7 @@
 #include "Scripts/PlayEvents.h"
 #include "Scripts/SignFade.h"
 #include "Scripts/UIHolder.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
@@ -90,7 +91,7 @@ protected:
         BotFixture::TearDown();
         renderer_.reset();
     }
-    static void Frame() { engine::World::Get().RunFrame(kDt); }
+    static void Frame() { engine::FrameLoop::Run(kDt); }
 
     std::unique_ptr<engine::Renderer> renderer_;
 };

@@ -23,6 +23,7 @@
 #include "Scripts/Package.h"
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
@@ -539,7 +540,7 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
                                      play.catchPopups->labels.front().get(), play.levelText.get()})
         ExpectReadable(*label);
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
-    engine::World::Reset();  // before the context goes
+    engine::FrameLoop::Reset();  // before the context goes
     gl.reset();
 }
 
