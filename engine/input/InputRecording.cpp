@@ -135,6 +135,9 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     std::int64_t lastFrame = 0;
     while (std::getline(in, text)) {
         ++lineNumber;
+        // The parser would take a NUL for the end of the line and ignore the rest.
+        if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+            return fail(lineNumber, "a NUL byte at column " + std::to_string(nul + 1) + "; a recording is text");
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         Json line = Json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (line.is_discarded() || !line.is_object()) {
@@ -164,8 +167,11 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
             if (auto screen = line.find("screen"); screen != line.end()) {
                 const bool valid = screen->is_array() && screen->size() == 2 && (*screen)[0].is_number_unsigned() &&
                                    (*screen)[1].is_number_unsigned() && (*screen)[0] > 0 && (*screen)[1] > 0 &&
-                                   (*screen)[0] <= 65536 && (*screen)[1] <= 65536;
-                if (!valid) return fail(lineNumber, "the header's screen must be [width, height] in pixels");
+                                   (*screen)[0] <= RecordingHeader::kMaxScreenSide &&
+                                   (*screen)[1] <= RecordingHeader::kMaxScreenSide;
+                if (!valid)
+                    return fail(lineNumber, "the header's screen must be [width, height] in pixels, from 1 to " +
+                                                std::to_string(RecordingHeader::kMaxScreenSide) + " each");
                 recording.header.screenWidth = (*screen)[0].get<int>();
                 recording.header.screenHeight = (*screen)[1].get<int>();
             }
