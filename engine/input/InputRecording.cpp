@@ -11,6 +11,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Over a year of frames at 60 a second: no run gets there, and frame
+// arithmetic stays far from overflow.
+constexpr std::uint64_t kMaxFrame = 2147483647;
+
 std::optional<InputEvent::Kind> KindFromString(const std::string& text) {
     if (text == "down") return InputEvent::Kind::PointerDown;
     if (text == "move") return InputEvent::Kind::PointerMove;
@@ -180,8 +184,8 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
         }
         if (ended) return fail(lineNumber, "an event after the end line");
         auto frame = line.find("frame");
-        if (frame == line.end() || !frame->is_number_unsigned())
-            return fail(lineNumber, "\"frame\" must be a whole number of at least 0");
+        if (frame == line.end() || !frame->is_number_unsigned() || frame->get<std::uint64_t>() > kMaxFrame)
+            return fail(lineNumber, "\"frame\" must be a whole number from 0 to " + std::to_string(kMaxFrame));
         const std::int64_t frameIndex = static_cast<std::int64_t>(frame->get<std::uint64_t>());
         if (frameIndex < lastFrame) return fail(lineNumber, "frames go backwards");
         lastFrame = frameIndex;

@@ -115,9 +115,10 @@ struct FieldOps<Color32> {
         if (!in.is_array() || in.size() != 4) throw ReadError("expected an array of 4 bytes");
         std::uint8_t* channels[] = {&c.r, &c.g, &c.b, &c.a};
         for (int i = 0; i < 4; ++i) {
-            if (!in[i].is_number_integer() || in[i].get<int>() < 0 || in[i].get<int>() > 255)
+            // Whole numbers from 0 up parse as unsigned; no cast may wrap a large one into range.
+            if (!in[i].is_number_unsigned() || in[i].get<std::uint64_t>() > 255)
                 throw ReadError("expected an array of 4 bytes");
-            *channels[i] = static_cast<std::uint8_t>(in[i].get<int>());
+            *channels[i] = static_cast<std::uint8_t>(in[i].get<std::uint64_t>());
         }
     }
     static void Copy(Color32& c, const Color32& source, const CopyContext&) { c = source; }

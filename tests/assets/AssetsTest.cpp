@@ -28,12 +28,13 @@ public:
     engine::Ref<Framework::GameText::GameTextSet> text;
     std::vector<float> values;
     engine::Color color;
+    engine::Color32 tint;
     int created = 0;
     static void Describe(engine::reflect::Fields<ProbeComponent>& f) {
         f("speed", &ProbeComponent::speed)("count", &ProbeComponent::count)("label", &ProbeComponent::label)(
             "mode", &ProbeComponent::mode)("child", &ProbeComponent::child)("other", &ProbeComponent::other)(
             "prefab", &ProbeComponent::prefab)("text", &ProbeComponent::text)("values", &ProbeComponent::values)(
-            "color", &ProbeComponent::color);
+            "color", &ProbeComponent::color)("tint", &ProbeComponent::tint);
     }
     // Every object of the scene exists when the first creation step runs.
     std::size_t objectsSeenAtCreation = 0;
@@ -247,6 +248,8 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
          {"Broken.json: object 'A'", "too large"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"values": [1, -1e39]}}]}]})",
          {"object 'A'", "field 'values'", "[1]", "too large"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"tint": [4294967301, 0, 0, 255]}}]}]})",
+         {"object 'A'", "field 'tint'", "expected an array of 4 bytes"}},
         {R"({"objects": [{"template": "Huge"}]})", {"Templates/Huge.json: cannot be read as JSON", "number overflow"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"prefab": {"template": "Huge"}}}]}]})",
          {"field 'prefab'", "Templates/Huge.json: cannot be read as JSON"}},

@@ -148,6 +148,7 @@ TEST_F(RunTest, WhatIsNotARecordingIsRefusedWithExitCode2) {
         {"unknown event", header + "\n" R"({"frame":3,"event":"jump"})" "\n", "unknown event"},
         {"no position", header + "\n" R"({"frame":3,"event":"down"})" "\n", "\"x\""},
         {"negative frame", header + "\n" R"({"frame":-3,"event":"back"})" "\n", "frame"},
+        {"huge frame", header + "\n" R"({"frame":9223372036854775807,"event":"back"})" "\n", "from 0 to 2147483647"},
         {"backwards", header + "\n" R"({"frame":5,"event":"back"})" "\n" R"({"frame":4,"event":"back"})" "\n",
          "backwards"},
         {"after end", header + "\n" R"({"frame":5,"event":"end"})" "\n" R"({"frame":6,"event":"back"})" "\n",
