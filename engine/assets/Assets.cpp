@@ -458,8 +458,9 @@ DataAsset& Assets::Data(const std::string& path) {
         throw ReadError(file + ": a data asset holds {\"type\": NAME, \"fields\": {...}}");
     const std::string typeName = json.at("type").get<std::string>();
     const reflect::TypeInfo* type = reflect::TypeRegistry::Find(typeName);
-    if (!type || !type->IsA(DataAsset::StaticType()) || !type->creatable())
-        throw ReadError(file + ": unknown data asset type '" + typeName + "'");
+    if (!type) throw ReadError(file + ": unknown data asset type '" + typeName + "'");
+    if (!type->IsA(DataAsset::StaticType()) || !type->creatable())
+        throw ReadError(file + ": '" + typeName + "' is not a data asset type a file can hold");
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->Create().release()));
     asset->set_name(path);
     DataAsset& ref = *asset;

@@ -208,6 +208,7 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
         {"Templates/Tall.json", Nested(40)},
         {"Templates/Huge.json", R"({"name": "Huge", "children": [{"name": "Far", "transform": {"position": [1e400, 0, 0]}}]})"},
         {"Templates/Nul.json", std::string(R"({"name": "Nul"})") + '\0' + R"({"name": "Hidden"})"},
+        {"Data/Base.json", R"({"type": "DataAsset"})"},
         {"Data/Nul.json", std::string(R"({"type": "GameTextSet", "fields": {"English": "a)") + '\0' + R"(b"}})"},
         {"Data/Deep.json", R"({"type": "GameTextSet", "fields": {"English": )" + std::string(300, '[') + std::string(300, ']') + "}}"},
     };
@@ -265,6 +266,8 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
          {"object 'A'", "'Component' is not a component that can be placed"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})",
          {"object 'A'", "every object has its own Transform"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"text": {"asset": "Base"}}}]}]})",
+         {"field 'text'", "Data/Base.json: 'DataAsset' is not a data asset type a file can hold"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene.substr(0, 200));
