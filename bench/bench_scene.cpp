@@ -24,42 +24,55 @@ std::string Object(const std::string& name, int x, int y, const std::string& res
            ",0],\"rotation\":[0," + std::to_string((x * 7 + y) % 360) + ",0]}" + rest + "}";
 }
 
-// Writes the scene under a temporary asset root; its name.
-std::string WriteScene(const benchmark::State& state) {
-    const int objects = static_cast<int>(state.range(0));
-    const int perRoot = static_cast<int>(state.range(1));
-    const fs::path root = fs::temp_directory_path() / "parcel-bench-scene";
-    fs::create_directories(root / "Scenes");
-    const std::string name = "Props" + std::to_string(objects) + "x" + std::to_string(perRoot);
-    std::string text = "{\"objects\":[";
-    for (int r = 0; r < objects / perRoot; ++r) {
-        std::string children;
-        if (perRoot > 1) {
-            children = ",\"children\":[";
-            for (int c = 0; c < perRoot - 1; ++c) children += (c ? "," : "") + Object("Part" + std::to_string(c), 0, c, "");
-            children += "]";
+// The scene of a benchmark's arguments, written under a temporary asset
+// root for as long as the benchmark runs.
+class SceneFile {
+public:
+    explicit SceneFile(const benchmark::State& state) {
+        const int objects = static_cast<int>(state.range(0));
+        const int perRoot = static_cast<int>(state.range(1));
+        root_ = fs::temp_directory_path() / "parcel-bench-scene";
+        fs::create_directories(root_ / "Scenes");
+        name_ = "Props" + std::to_string(objects) + "x" + std::to_string(perRoot);
+        std::string text = "{\"objects\":[";
+        for (int r = 0; r < objects / perRoot; ++r) {
+            std::string children;
+            if (perRoot > 1) {
+                children = ",\"children\":[";
+                for (int c = 0; c < perRoot - 1; ++c) children += (c ? "," : "") + Object("Part" + std::to_string(c), 0, c, "");
+                children += "]";
+            }
+            const std::string tag = r % 10 == 0 ? ",\"tag\":\"Obstacle\"" : "";
+            text += (r ? "," : "") + Object("Prop" + std::to_string(r), r % 100, r / 100, tag + children);
         }
-        const std::string tag = r % 10 == 0 ? ",\"tag\":\"Obstacle\"" : "";
-        text += (r ? "," : "") + Object("Prop" + std::to_string(r), r % 100, r / 100, tag + children);
+        text += "]}";
+        std::ofstream(root_ / "Scenes" / (name_ + ".json"), std::ios::binary) << text;
+        engine::Assets::SetRoot(root_.string());
     }
-    text += "]}";
-    std::ofstream(root / "Scenes" / (name + ".json"), std::ios::binary) << text;
-    engine::Assets::SetRoot(root.string());
-    return name;
-}
+    ~SceneFile() { fs::remove_all(root_); }
+    SceneFile(const SceneFile&) = delete;
+    SceneFile& operator=(const SceneFile&) = delete;
+
+    const std::string& name() const { return name_; }
+    std::string path() const { return engine::Assets::ScenePath(name_); }
+
+private:
+    fs::path root_;
+    std::string name_;
+};
 
 void BM_ParseSceneFile(benchmark::State& state) {
-    const std::string path = engine::Assets::ScenePath(WriteScene(state));
-    for (auto _ : state) benchmark::DoNotOptimize(engine::Assets::ReadJsonFile(path));
+    const SceneFile scene(state);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::Assets::ReadJsonFile(scene.path()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_BuildSceneObjects(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
-    const std::string path = engine::Assets::ScenePath(WriteScene(state));
-    const engine::reflect::Json json = engine::Assets::ReadJsonFile(path);
+    const SceneFile scene(state);
+    const engine::reflect::Json json = engine::Assets::ReadJsonFile(scene.path());
     for (auto _ : state) {
-        auto built = engine::Assets::BuildScene(path, json);
+        auto built = engine::Assets::BuildScene(scene.path(), json);
         if (static_cast<int>(built.size()) != objects) state.SkipWithError("wrong number of objects");
         state.PauseTiming();
         built.clear();
@@ -71,9 +84,9 @@ void BM_BuildSceneObjects(benchmark::State& state) {
 // File to running world: read, parse, build, adopt and activate.
 void BM_LoadScene(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
-    const std::string name = WriteScene(state);
+    const SceneFile scene(state);
     for (auto _ : state) {
-        engine::SceneManager::LoadSceneNow(name);
+        engine::SceneManager::LoadSceneNow(scene.name());
         state.PauseTiming();
         if (engine::World::Get().objectCount() != static_cast<std::size_t>(objects))
             state.SkipWithError("wrong number of objects");
