@@ -6,7 +6,6 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -364,7 +363,7 @@ private:
 
     std::string label_;
     std::string objectPath_;
-    std::unordered_map<std::string, GameObject*> byPath_;
+    std::map<std::string, GameObject*> byPath_;
     std::vector<PendingFields> pendingFields_;
 };
 }  // namespace
