@@ -15,7 +15,7 @@ struct Collision2D;
 class Collider;
 
 class Component : public Object {
-    PARCEL_TYPE(Component, ::engine::reflect::Reflected)
+    PARCEL_ABSTRACT_TYPE(Component, ::engine::reflect::Reflected)
 public:
     Component() = default;
     ~Component() override;

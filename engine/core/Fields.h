@@ -30,6 +30,7 @@ struct FloatArrayOps {
             throw ReadError("expected an array of " + std::to_string(kCount) + " numbers");
         for (int i = 0; i < int(in.size()); ++i) {
             if (!in[i].is_number()) throw ReadError("expected an array of numbers");
+            CheckRange<float>(in[i]);
             Data(value)[i] = in[i].get<float>();
         }
     }
@@ -47,9 +48,10 @@ struct FieldOps<Color32> {
         if (!in.is_array() || in.size() != 4) throw ReadError("expected an array of 4 bytes");
         std::uint8_t* channels[] = {&c.r, &c.g, &c.b, &c.a};
         for (int i = 0; i < 4; ++i) {
-            if (!in[i].is_number_integer() || in[i].get<int>() < 0 || in[i].get<int>() > 255)
+            // Whole numbers from 0 up parse as unsigned; no cast may wrap a large one into range.
+            if (!in[i].is_number_unsigned() || in[i].get<std::uint64_t>() > 255)
                 throw ReadError("expected an array of 4 bytes");
-            *channels[i] = static_cast<std::uint8_t>(in[i].get<int>());
+            *channels[i] = static_cast<std::uint8_t>(in[i].get<std::uint64_t>());
         }
     }
     static void Copy(Color32& c, const Color32& source, const CopyContext&) { c = source; }

@@ -227,14 +227,18 @@ struct Registrar {
 // Declares a reflected class's type. Base is the reflected base class, or
 // engine::reflect::Reflected for a root record type. The class's Describe
 // function (optional) lists its own fields; those of Base come first.
-#define PARCEL_TYPE(Class, Base)                                                                       \
+#define PARCEL_TYPE(Class, Base) PARCEL_TYPE_MADE_BY(Class, Base, ::engine::reflect::detail::FactoryFor<Class>())
+// The same for a base class that is never made by name (no file or record
+// may ask for one), though C++ could construct it.
+#define PARCEL_ABSTRACT_TYPE(Class, Base) PARCEL_TYPE_MADE_BY(Class, Base, nullptr)
+
+#define PARCEL_TYPE_MADE_BY(Class, Base, factory)                                                      \
 public:                                                                                                \
     static const ::engine::reflect::TypeInfo& StaticType() {                                           \
         static const ::engine::reflect::TypeInfo type = [] {                                           \
             std::vector<::engine::reflect::FieldInfo> fields = ::engine::reflect::ParentFields<Base>(); \
             for (auto& field : ::engine::reflect::detail::CollectFields<Class>()) fields.push_back(std::move(field)); \
-            return ::engine::reflect::TypeInfo(#Class, ::engine::reflect::ParentType<Base>(),          \
-                                               ::engine::reflect::detail::FactoryFor<Class>(),         \
+            return ::engine::reflect::TypeInfo(#Class, ::engine::reflect::ParentType<Base>(), factory,  \
                                                std::move(fields));                                     \
         }();                                                                                           \
         return type;                                                                                   \

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -91,6 +92,39 @@ TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordin
     InputSession longer;
     ASSERT_EQ(longer.Prepare(withFrames, error), 0) << error;
     EXPECT_FALSE(longer.Done(3)) << "--frames decides";
+}
+
+TEST_F(InputSessionTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) {
+    const std::string header = R"({"format":"parcel-input-recording","version":1,"seed":5,"fixedDt":0.02})" "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool headless;
+        std::optional<long> stopsAfter;  // frames run; none: until it is stopped
+    } cases[] = {
+        {"events", header + R"({"frame":2,"event":"down","x":1,"y":1})" "\n" R"({"frame":5,"event":"back"})" "\n", true, 6},
+        {"no events", header, true, 0},
+        {"in a window", header + R"({"frame":5,"event":"back"})" "\n", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << c.text;
+        Options options;
+        options.replay = file.string();
+        InputSession session;
+        std::string error;
+        ASSERT_EQ(session.Prepare(options, error), 0) << error;
+        ASSERT_TRUE(session.Install(engine::World::Get(), c.headless, error)) << error;
+        if (c.stopsAfter) {
+            if (*c.stopsAfter > 0) {
+                EXPECT_FALSE(session.Done(*c.stopsAfter - 1)) << "the frame of the last event runs";
+            }
+            EXPECT_TRUE(session.Done(*c.stopsAfter));
+        } else {
+            EXPECT_FALSE(session.Done(1000000));
+        }
+        engine::World::Reset();
+    }
 }
 
 }  // namespace

@@ -150,6 +150,8 @@ TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort
         {"10 MB number", "{\"level\":1" + std::string(10 * 1024 * 1024, '0') + "}", "cannot be read as JSON"},
         {"not an object", "[{\"level\":3}]", "expected a JSON object, not array"},
         {"not JSON", "level=3", "not JSON"},
+        // The parser would stop at the NUL, and the next save would drop what follows it.
+        {"NUL inside", std::string("{\"level\":3}\0{\"level\":9,\"coins\":70}", 34), "a NUL byte at byte 11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
