@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
@@ -90,7 +91,7 @@ void BM_LoadScene(benchmark::State& state) {
         state.PauseTiming();
         if (engine::World::Get().objectCount() != static_cast<std::size_t>(objects))
             state.SkipWithError("wrong number of objects");
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::SceneManager::Reset();
         state.ResumeTiming();
     }

@@ -123,7 +123,7 @@ TEST_F(InputSessionTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) 
         } else {
             EXPECT_FALSE(session.Done(1000000));
         }
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
     }
 }
 
