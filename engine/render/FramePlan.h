@@ -89,7 +89,18 @@ public:
     static float Alpha(const Material* material);
 
 private:
+    // An opaque draw's place in the camera's order, worked out once per draw.
+    struct OpaqueKey {
+        std::uint32_t shader;
+        std::uint32_t index;  // in draws_
+        std::uint64_t material;
+        std::uint64_t mesh;
+        std::uintptr_t texture;
+    };
+
     DrawList draws_;
+    mutable std::vector<OpaqueKey> keys_;
+    mutable std::vector<std::uint32_t> opaque_;
     mutable std::vector<std::uint32_t> order_;
     mutable std::vector<float> depth_;
 };

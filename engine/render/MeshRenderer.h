@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/StretchDeformer.h"
 
 namespace engine {
 
@@ -51,6 +52,7 @@ private:
     Vector3 scale_{1, 1, 1};
     std::string resolvedName_;
     bool reportedBadName_ = false;
+    StretchDeformer::Lookup deformers_;
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ protected:
         EngineFixture::SetUp();
         engine::Screen::SetSize(540, 960);
         engine::SceneManager::Reset();
-        null_ = engine::CreateNullRenderer();
+        null_ = engine::CreateNullRenderer({.planDraws = true});
         null_->Install(engine::World::Get());
     }
     void TearDown() override {
@@ -140,7 +140,7 @@ TEST_F(RendererAgreementTest, NullAndOpenGlPlanTheSameFrame) {
     engine::SceneManager::LoadSceneNow("RenderDemo");
     Render();
     const engine::RenderStats gl = renderer().stats();
-    auto null = engine::CreateNullRenderer();
+    auto null = engine::CreateNullRenderer({.planDraws = true});
     null->Install(engine::World::Get());
     engine::World::Get().RunFrame(0.02f);
     const engine::RenderStats& headless = null->stats();
