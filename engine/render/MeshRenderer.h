@@ -45,6 +45,11 @@ public:
 
     void CollectDraws(DrawList& out) override;
 
+protected:
+    // The mesh is resolved once the object is first active, so that an
+    // unknown name is reported even in a run that draws nothing.
+    void OnCreate() override { sharedMesh(); }
+
 private:
     const Mesh* custom_ = nullptr;
     const Mesh* resolved_ = nullptr;

@@ -154,6 +154,18 @@ TEST_F(NullRendererTest, AHeadlessRunPlansNothingButLetsTheOverlayGo) {
     EXPECT_EQ(headless->stats().drawItems, 0);
     EXPECT_EQ(headless->stats().drawCalls, 0);
     EXPECT_EQ(headless->stats().cameras, 0);
+
+    // What drawing would have reported is still reported: an unknown mesh
+    // in a scene, once its object is active.
+    LogCapture log;
+    auto* odd = engine::World::Get().CreateGameObject("Odd");
+    odd->SetActive(false);
+    odd->AddComponent<engine::MeshRenderer>()->mesh = "Teapot";
+    Frames(1);
+    EXPECT_EQ(log.Errors(), 0);
+    odd->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(log.Errors(), 1);
     headless->Uninstall(engine::World::Get());
 }
 
