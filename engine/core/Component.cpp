@@ -17,8 +17,6 @@ void Component::set_enabled(bool enabled) {
     if (gameObject_ && gameObject_->inWorld_) World::Get().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
-
 RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().routines().Start(*this, std::move(routine)); }
 
 void Component::StopRoutine(const RoutineHandle& handle) { World::Get().routines().Stop(handle); }

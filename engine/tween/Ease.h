@@ -46,19 +46,26 @@ constexpr float kElasticPeriod = 0.3f;
 // cos(x) for x in [0, pi].
 [[gnu::always_inline]] inline float CosHalfTurn(float x) { return SinNear(kHalfPi - x); }
 
+// Adding 1.5 * 2^23 to a float below 2^22 in size rounds it to a whole
+// number, which then sits in the low bits of the sum: no conversions to and
+// from int on the way.
+constexpr float kRounder = 12582912.0f;
+
 // 2^-x for x in [0, 126].
 [[gnu::always_inline]] inline float Exp2Negative(float x) {
-    const int n = static_cast<int>(x + 0.5f);                    // the nearest whole power
-    const float y = (static_cast<float>(n) - x) * 0.69314718f;  // 2^(n - x) = e^y, |y| <= ln(2) / 2
-    const float y2 = y * y;  // the series of e^y up to y^6, in pairs of terms
+    const float shifted = x + kRounder;
+    const float n = shifted - kRounder;       // the nearest whole power
+    const float y = (n - x) * 0.69314718f;    // 2^(n - x) = e^y, |y| <= ln(2) / 2
+    const float y2 = y * y;                   // the series of e^y up to y^6, in pairs of terms
     const float e = (1.0f + y) + y2 * ((0.5f + y * (1.0f / 6.0f)) +
                                        y2 * ((1.0f / 24.0f + y * (1.0f / 120.0f)) + y2 * (1.0f / 720.0f)));
-    return e * std::bit_cast<float>(static_cast<std::uint32_t>(127 - n) << 23);  // times 2^-n
+    const std::uint32_t whole = std::bit_cast<std::uint32_t>(shifted) - std::bit_cast<std::uint32_t>(kRounder);
+    return e * std::bit_cast<float>((127u - whole) << 23);  // times 2^-n
 }
 
-// cos(2 pi x) for x in [0, 2^22].
+// cos(2 pi x) for x in [0, 2^21].
 [[gnu::always_inline]] inline float CosTurns(float x) {
-    const float r = x - static_cast<float>(static_cast<int>(x + 0.5f));  // in [-1/2, 1/2] turn
+    const float r = x - ((x + kRounder) - kRounder);  // in [-1/2, 1/2] turn
     const float a = r < 0.0f ? -r : r;
     return SinNear(kHalfPi - a * (2.0f * kPi));
 }
