@@ -2,7 +2,8 @@
 // What a frame draws, worked out without any graphics device: the draws of
 // the renderables, grouped into instanced batches per camera and for the
 // shadow map, and the overlay quads turned into vertices. Both renderers use
-// it, so the null renderer's statistics are those of the OpenGL one.
+// it, so the null renderer's statistics (when it is asked to plan) are those
+// of the OpenGL one.
 
 #include <cstdint>
 #include <vector>
