@@ -163,7 +163,7 @@ BENCHMARK(BM_RenderDemo_OpenGL_Unpaced)->Unit(benchmark::kMillisecond)->UseRealT
 // The same frames planned by the headless renderer: the CPU side alone.
 void BM_RenderDemo_Null(benchmark::State& state) {
     engine::Screen::SetSize(540, 960);
-    auto renderer = engine::CreateNullRenderer();
+    auto renderer = engine::CreateNullRenderer({.planDraws = true});
     RunScene(state, *renderer, nullptr);
 }
 BENCHMARK(BM_RenderDemo_Null)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -26,7 +26,7 @@ engine::GameObject* UiObject(const std::string& name, engine::Transform* parent)
 }
 
 struct LabelsScene {
-    std::unique_ptr<engine::Renderer> renderer = engine::CreateNullRenderer();
+    std::unique_ptr<engine::Renderer> renderer = engine::CreateNullRenderer({.planDraws = true});
     std::vector<engine::TextLabel*> labels;
 
     explicit LabelsScene(int count) {

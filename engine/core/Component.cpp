@@ -16,8 +16,6 @@ void Component::set_enabled(bool enabled) {
     if (gameObject_ && gameObject_->inWorld_) World::Get().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
-
 PARCEL_REGISTER_TYPE(Component)
 
 }  // namespace engine

@@ -73,6 +73,11 @@ T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
+// Inline: the frame loop asks it of every component several times a frame.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
 }  // namespace engine
 
 namespace engine::reflect {

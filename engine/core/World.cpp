@@ -119,6 +119,7 @@ void World::Register(std::unique_ptr<GameObject> object, Transform* parent) {
     if (parent) {
         object->transform_->parent_ = parent;
         parent->children_.push_back(object->transform_);
+        object->transform_->AfterParentChange(false);
     }
     Enroll(std::move(object), parent ? parent->gameObject().sceneHandle_ : activeScene_);
 }
@@ -162,6 +163,7 @@ std::vector<std::unique_ptr<GameObject>> World::CopyDetached(const GameObject& o
         copies[i]->transform_->parent_ = parentCopy->transform_;
         parentCopy->transform_->children_.push_back(copies[i]->transform_);
     }
+    copies.front()->transform_->AfterParentChange(true);
     for (auto& [source, copy] : componentPairs) reflect::CopyFields(*copy, *source, map);
     return copies;
 }
@@ -179,6 +181,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
         root->transform_->localPosition_ = original.transform_->position();
         root->transform_->localRotation_ = original.transform_->rotation();
         root->transform_->localScale_ = original.transform_->lossyScale();
+        root->transform_->MarkWorldStale();
     }
     Register(std::move(copies.front()), parent);
     for (std::size_t i = 1; i < copies.size(); ++i) Enroll(std::move(copies[i]), root->sceneHandle_);
@@ -372,6 +375,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
         if (!parent || !parent->gameObject().inWorld_) continue;
         parents.push_back(parent);
         parent = nullptr;
+        o->transform_->AfterParentChange(false);
     }
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
