@@ -76,13 +76,13 @@ TEST(KickTest, StartsAtItsAmplitudeAndEndsExactlyAtRest) {
     EXPECT_EQ(none.value(), 0.0f);
 }
 
-// The bot plays level 1 of the main scene, with a renderer so that trails
-// take their points.
+// The bot plays level 1 of the main scene, with a renderer that plans its
+// draws, so that trails take their points (a headless one plans nothing).
 class JuiceTest : public BotFixture {
 protected:
     void SetUp() override {
         BotFixture::SetUp();
-        renderer_ = engine::CreateNullRenderer();
+        renderer_ = engine::CreateNullRenderer({.planDraws = true});
         renderer_->Install(engine::World::Get());
     }
     void TearDown() override {
