@@ -1,5 +1,5 @@
 # Entry points for playing, testing and benchmarking.
-#   make play [ARGS="..."]   build and run the game in a window
+#   make play [ARGS="..."]   build the game alone and run it in a window
 #   make test                build everything (tests, benchmarks) and run the tests
 #   make asan                the tests again, built by clang with ASan + UBSan
 #   make bench [BENCH_ARGS="..."]   build and run every benchmark
@@ -33,7 +33,7 @@ CMAKE_CONFIGURE := cmake -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TEST_TIMEOUT ?= 300
 CTEST_FLAGS := --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j$(NPROC)
 
-.PHONY: all setup configure build play test asan bench clean
+.PHONY: all setup configure build build-game play test asan bench clean
 
 all: build
 
@@ -46,7 +46,12 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j $(NPROC)
 
-play: build
+# Only the executable and what it links: no test, benchmark or their
+# precompiled headers.
+build-game: configure
+	cmake --build $(BUILD_DIR) -j $(NPROC) --target parcel
+
+play: build-game
 	$(BUILD_DIR)/parcel $(ARGS)
 
 test: build
@@ -62,17 +67,19 @@ asan: setup
 	env $(HEADLESS_ENV) $(ASAN_ENV) cmake --build $(ASAN_DIR) -j $(NPROC)
 	env $(HEADLESS_ENV) $(ASAN_TEST_ENV) ctest --test-dir $(ASAN_DIR) $(CTEST_FLAGS)
 
-# Each bench/NAME.cpp builds to $(BUILD_DIR)/NAME.
+# Each bench/NAME.cpp builds to $(BUILD_DIR)/NAME. Every benchmark runs even
+# when one fails; the failures are named at the end and fail the target.
 bench: build
-	@set -e; found=0; \
+	@found=0; failed=""; \
 	for src in bench/*.cpp; do \
 	  [ -e "$$src" ] || continue; \
 	  exe=$(BUILD_DIR)/$$(basename "$$src" .cpp); \
 	  found=1; \
 	  echo "== $$exe"; \
-	  env $(HEADLESS_ENV) "$$exe" $(BENCH_ARGS); \
+	  env $(HEADLESS_ENV) "$$exe" $(BENCH_ARGS) || failed="$$failed $$(basename "$$exe")(exit $$?)"; \
 	done; \
-	[ $$found = 1 ] || echo "bench: no benchmarks in bench/"
+	[ $$found = 1 ] || echo "bench: no benchmarks in bench/"; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

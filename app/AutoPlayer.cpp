@@ -12,6 +12,7 @@
 #include "Scripts/InputLimiter.h"
 #include "Scripts/InputManager.h"
 #include "Scripts/Level.h"
+#include "Scripts/Pedestrian.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
 #include "engine/core/GameObject.h"
@@ -22,10 +23,18 @@
 #include "engine/ui/RectTransform.h"
 
 namespace {
-// The truck aims at its input manager's world point times this (see Vehicle::OnUpdate).
-constexpr float kAimScale = 5.0f;
+constexpr float kAimScale = Vehicle::AIM_SCALE;
 // The truck's own bounds, should its limiter not be a world limiter.
-const engine::Rect kDefaultAimLimit{-1.2f, 2.0f, 1.2f, 6.0f};
+constexpr engine::Rect kDefaultAimLimit = Vehicle::AIM_LIMIT;
+
+// Distance on the ground (x, z) from a point to a segment.
+float GroundDistanceToSegment(engine::Vector3 point, engine::Vector3 from, engine::Vector3 to) {
+    const engine::Vector2 p(point.x, point.z), a(from.x, from.z), b(to.x, to.z);
+    const engine::Vector2 ab = b - a;
+    const float length2 = glm::dot(ab, ab);
+    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
 
 engine::Vector2 ScreenCentre() {
     return engine::Vector2(static_cast<float>(engine::Screen::width()) * 0.5f,
@@ -69,7 +78,7 @@ void AutoPlayer::Step() {
         }
         return;
     }
-    if (game->state == GameController::State::Playing) StartAim(*game, *input);
+    if (game->state == GameController::State::Playing && !settings_.idle) StartAim(*game, *input);
 }
 
 // ---- pointer ------------------------------------------------------------------
@@ -130,10 +139,39 @@ void AutoPlayer::RefreshGoals(const GameController& game) {
     if (level == cachedLevel_) return;
     cachedLevel_ = level;
     goals_.clear();
+    walkers_.clear();
     fired_.clear();
     target_ = nullptr;
     if (!level) return;
     for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) goals_.emplace_back(goal);
+    for (Pedestrian* walker : level->gameObject().GetComponentsInChildren<Pedestrian>()) walkers_.emplace_back(walker);
+}
+
+void AutoPlayer::DrawAimError() {
+    if (settings_.aimNoise <= 0.0f) return;
+    std::normal_distribution<float> error(0.0f, settings_.aimNoise);
+    aimError_.x = error(noise_);
+    aimError_.y = error(noise_);
+}
+
+engine::Vector3 AutoPlayer::AimSpot(const Goal& goal) const {
+    return goal.transform().position() + engine::Vector3(aimError_.x, 0.0f, aimError_.y);
+}
+
+bool AutoPlayer::LineOfFireClear(const Vehicle& vehicle, engine::Vector3 spot) const {
+    const engine::Vector3 muzzle =
+        vehicle.fireEffect ? vehicle.fireEffect->transform().position() : vehicle.transform().position();
+    for (const engine::Ref<Pedestrian>& ref : walkers_) {
+        const Pedestrian* walker = ref.get();
+        if (!walker || walker->state != Pedestrian::State::Walking) continue;
+        // Where it is now, halfway through the flight and at the landing; it walks straight ahead meanwhile.
+        const engine::Vector3 step = walker->transform().forward() * (walker->speed * settings_.flightTime * 0.5f);
+        for (int i = 0; i <= 2; ++i)
+            if (GroundDistanceToSegment(walker->transform().position() + step * static_cast<float>(i), muzzle, spot) <
+                settings_.walkerClearance)
+                return false;
+    }
+    return true;
 }
 
 bool AutoPlayer::FiredRecently(const Goal& goal) const {
@@ -151,13 +189,13 @@ void AutoPlayer::AimBounds(const InputManager& input, engine::Vector2& min, engi
     max = engine::Vector2(limit.width - m, limit.height - m);
 }
 
-engine::Vector2 AutoPlayer::NeededWorldPoint(const Vehicle& vehicle, const Goal& goal) const {
+engine::Vector2 AutoPlayer::NeededWorldPoint(const Vehicle& vehicle, engine::Vector3 spot) const {
     // The cross-hair lies at (target.x, target.y) in its parent's x-z plane.
     // A release fed now fires in this frame, before the truck moves again,
     // from where this frame's drive leaves it: lead the receiver by that drive.
     const engine::Transform& aimFrame = *vehicle.crossHair->transform().parent();
     const engine::Vector3 drive = vehicle.transform().right() * (Vehicle::SPEED * engine::Time::deltaTime());
-    const engine::Vector3 local = aimFrame.InverseTransformPoint(goal.transform().position() - drive);
+    const engine::Vector3 local = aimFrame.InverseTransformPoint(spot - drive);
     return engine::Vector2(local.x, local.z) / kAimScale;
 }
 
@@ -184,7 +222,7 @@ AutoPlayer::Choice AutoPlayer::ChooseGoal(const Vehicle& vehicle, InputManager& 
     for (const engine::Ref<Goal>& ref : goals_) {
         Goal* goal = ref.get();
         if (!goal || goal->reached() || FiredRecently(*goal)) continue;
-        const engine::Vector2 need = NeededWorldPoint(vehicle, *goal);
+        const engine::Vector2 need = NeededWorldPoint(vehicle, goal->transform().position());
         if (need.x < min.x || need.x > max.x) continue;  // beside the road, out of reach for good
         const float pixels = glm::length(ScreenPointFor(input, glm::clamp(need, min, max)) - input.ScreenPoint);
         const float dragFrames = std::ceil(pixels / MaxStep()) + 2.0f;
@@ -205,6 +243,7 @@ void AutoPlayer::StartAim(GameController& game, InputManager& input) {
     const Choice choice = ChooseGoal(*vehicle, input);
     if (!choice.goal || !choice.inReachNow) return;  // nothing to aim at, or the nearest is still coming
     target_ = choice.goal;
+    DrawAimError();
     Press(ScreenCentre());
     phase_ = Phase::Aiming;
 }
@@ -225,13 +264,30 @@ void AutoPlayer::Aim(GameController& game, InputManager& input) {
         goal = choice.inReachNow ? choice.goal : nullptr;
         target_ = goal;
         if (!goal) return;  // keep the finger still until a receiver comes in reach
+        DrawAimError();
     }
+
+    engine::Vector2 min, max;
+    AimBounds(input, min, max);
+    const engine::Vector2 goalNeed = NeededWorldPoint(*vehicle, goal->transform().position());
+    if (goalNeed.x < min.x || goalNeed.x > max.x || goalNeed.y < min.y) {
+        target_ = nullptr;  // it got away; choose again next frame
+        return;
+    }
+    // An aim error can put the spot beyond the reach: then the edge is as near as the finger gets.
+    const engine::Vector3 spot = AimSpot(*goal);
+    const engine::Vector2 need = NeededWorldPoint(*vehicle, spot);
+    const engine::Vector2 reachable = glm::clamp(need, min, max);
+    engine::Vector2 delta = ScreenPointFor(input, reachable) - input.ScreenPoint;
+    const float length = glm::length(delta);
 
     // The cross-hair shows now where a release in this frame lands.
     const engine::Vector3 cross = vehicle->crossHair->transform().position();
-    const engine::Vector3 centre = goal->transform().position();
-    const float miss = glm::length(engine::Vector2(cross.x - centre.x, cross.z - centre.z));
-    if (miss <= settings_.releaseTolerance) {
+    const float miss = glm::length(engine::Vector2(cross.x - spot.x, cross.z - spot.z));
+    const bool onSpot = miss <= settings_.releaseTolerance || (reachable != need && length < 1.0f);
+    const bool clear = !onSpot || LineOfFireClear(*vehicle, spot);
+    if (!clear) ++heldForWalkers_;  // keep following the spot until the walker is out of the way
+    if (onSpot && clear) {
         Release();
         fired_.push_back(Fired{target_, engine::Time::time()});
         target_ = nullptr;
@@ -239,16 +295,6 @@ void AutoPlayer::Aim(GameController& game, InputManager& input) {
         phase_ = Phase::Idle;
         return;
     }
-
-    engine::Vector2 min, max;
-    AimBounds(input, min, max);
-    const engine::Vector2 need = NeededWorldPoint(*vehicle, *goal);
-    if (need.x < min.x || need.x > max.x || need.y < min.y) {
-        target_ = nullptr;  // it got away; choose again next frame
-        return;
-    }
-    engine::Vector2 delta = ScreenPointFor(input, glm::clamp(need, min, max)) - input.ScreenPoint;
-    const float length = glm::length(delta);
     if (length > MaxStep()) delta *= MaxStep() / length;
     if (length > 0.0f) Move(finger_ + delta);
 }

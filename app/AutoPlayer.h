@@ -2,7 +2,11 @@
 // A bot that plays Parcel Drive through the primary pointer, as a person
 // would: it presses the screens' buttons (play, continue, retry), and in play
 // presses, drags the virtual pointer until the cross-hair lies over the
-// nearest open receiver, leading for the truck's motion, and releases.
+// nearest open receiver, leading for the truck's motion, and releases. It
+// holds its fire while a walker is near the line of fire or the landing spot.
+// An idle bot presses the buttons but never fires. With aim noise it misses
+// as a person does: each aim is off by a normal error drawn from its own
+// seeded generator, so noisy runs repeat too.
 //
 // It only looks at the game (the controller, its truck and screens, the
 // level's receivers, the input manager's conversions) and only acts by
@@ -11,6 +15,7 @@
 // and a fixed seed its runs repeat exactly.
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,6 +25,7 @@ class GameController;
 class Goal;
 class InputManager;
 class Level;
+class Pedestrian;
 class Vehicle;
 namespace Framework::UI {
 class UIButton;
@@ -34,10 +40,15 @@ public:
         float retryAfter = 1.5f;         // seconds of game time before a missed receiver is aimed at again
         int clickCooldownFrames = 10;    // frames between the release of a button and the next press
         float readTime = 1.0f;           // seconds of game time a screen is looked at before its button is pressed
+        bool idle = false;               // press the buttons, never fire
+        float aimNoise = 0.0f;           // standard deviation of the aim's error, world units on the ground
+        std::uint32_t seed = 1;          // of the aim's error
+        float walkerClearance = 1.0f;    // world units kept between a walker and the line of fire
+        float flightTime = 0.6f;         // seconds a parcel is about in the air, to foresee where walkers go
     };
 
-    AutoPlayer() = default;
-    explicit AutoPlayer(Settings settings) : settings_(settings) {}
+    AutoPlayer() : AutoPlayer(Settings{}) {}
+    explicit AutoPlayer(Settings settings) : settings_(settings), noise_(settings.seed) {}
 
     // Looks at the game and feeds this frame's pointer events. Call it from
     // the frame loop's input hook, before Input applies what was fed.
@@ -45,6 +56,8 @@ public:
 
     int shots() const { return shots_; }
     int clicks() const { return clicks_; }
+    // Frames the bot held its fire for a walker.
+    int heldForWalkers() const { return heldForWalkers_; }
     bool pointerDown() const { return pointerDown_; }
 
 private:
@@ -71,8 +84,13 @@ private:
     bool FiredRecently(const Goal& goal) const;
     Choice ChooseGoal(const Vehicle& vehicle, InputManager& input) const;
     // The world point (the input manager's) that puts the cross-hair over
-    // the receiver when the pointer is released in the next frame.
-    engine::Vector2 NeededWorldPoint(const Vehicle& vehicle, const Goal& goal) const;
+    // a spot on the ground when the pointer is released in the next frame.
+    engine::Vector2 NeededWorldPoint(const Vehicle& vehicle, engine::Vector3 spot) const;
+    // Where the bot means to land a parcel for a receiver: on it, off by the aim's error.
+    engine::Vector3 AimSpot(const Goal& goal) const;
+    void DrawAimError();
+    // No walker near the way from the truck to the spot while a parcel flies there.
+    bool LineOfFireClear(const Vehicle& vehicle, engine::Vector3 spot) const;
     engine::Vector2 ScreenPointFor(InputManager& input, engine::Vector2 worldPoint) const;
     float MaxStep() const;
     void AimBounds(const InputManager& input, engine::Vector2& min, engine::Vector2& max) const;
@@ -88,6 +106,10 @@ private:
     engine::Ref<Goal> target_;
     const Level* cachedLevel_ = nullptr;
     std::vector<engine::Ref<Goal>> goals_;
+    std::vector<engine::Ref<Pedestrian>> walkers_;
+    std::mt19937 noise_;
+    engine::Vector2 aimError_{0, 0};  // x and z, world units
+    int heldForWalkers_ = 0;
     std::vector<Fired> fired_;
     int shots_ = 0;
     int clicks_ = 0;

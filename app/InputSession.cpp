@@ -36,7 +36,13 @@ int InputSession::Prepare(Options& options, std::string& error) {
     } else {
         seed_ = std::random_device{}();
     }
-    if (options.autoplay) bot_ = std::make_unique<AutoPlayer>();
+    if (options.autoplay) {
+        AutoPlayer::Settings bot;
+        bot.idle = options.autoplayIdle;
+        bot.aimNoise = options.autoplayNoise;
+        bot.seed = options.autoplaySeed;
+        bot_ = std::make_unique<AutoPlayer>(bot);
+    }
     recordPath_ = options.record;
     fixedDt_ = options.fixedDt;
     return 0;
@@ -54,6 +60,17 @@ bool InputSession::Install(engine::World& world, bool headless, std::string& err
                                  " x " + std::to_string(recorded.screenHeight) + " screen, this one is " +
                                  std::to_string(engine::Screen::width()) + " x " +
                                  std::to_string(engine::Screen::height()) + "; the replay may not repeat the run.");
+        }
+    }
+    if (replayer_ && !framesGiven_) {
+        const engine::InputRecording& recording = replayer_->recording();
+        if (recording.frames) {
+            replayFrames_ = *recording.frames;
+        } else if (headless) {
+            // Nothing would ever stop the run: end it with the frame that applies the last event.
+            replayFrames_ = recording.events.empty() ? 0 : recording.events.back().frame + 1;
+            engine::Log::Warning("[Replay] The recording has no end line; the replay stops after its last event, "
+                                 "at frame " + std::to_string(*replayFrames_) + ".");
         }
     }
     engine::Random::InitState(static_cast<int>(seed_));
@@ -82,11 +99,7 @@ void InputSession::Feed() {
     if (bot_) bot_->Step();
 }
 
-bool InputSession::Done(long framesRun) const {
-    if (!replayer_ || framesGiven_) return false;
-    const std::optional<std::int64_t> frames = replayer_->recording().frames;
-    return frames && framesRun >= *frames;
-}
+bool InputSession::Done(long framesRun) const { return replayFrames_ && framesRun >= *replayFrames_; }
 
 void InputSession::Finish(long framesRun) {
     if (!recorder_) return;

@@ -39,7 +39,10 @@ public:
     // recording cannot be written.
     bool Install(engine::World& world, bool headless, std::string& error);
 
-    // A replay without --frames has run as many frames as its recording.
+    // A replay without --frames has run as many frames as its recording; a
+    // headless one whose recording has no end line (the run that made it
+    // crashed or was killed) has run the frame of its last event. A replay
+    // in a window goes on until it is closed.
     bool Done(long framesRun) const;
     // Ends the recording with the number of frames run.
     void Finish(long framesRun);
@@ -52,6 +55,7 @@ private:
 
     std::uint32_t seed_ = 0;
     bool framesGiven_ = false;
+    std::optional<long> replayFrames_;  // frames a replay runs when --frames does not say
     std::string recordPath_;
     std::optional<float> fixedDt_;
     std::unique_ptr<AutoPlayer> bot_;

@@ -31,6 +31,11 @@ std::string UsageText() {
            "  --screenshot FILE   write the last frame as a PNG file\n"
            "  --audio-out FILE    send the whole mix to a WAV file instead of a sound device\n"
            "  --autoplay          let a bot play: it presses the buttons, aims at the receivers and fires\n"
+           "  --autoplay=idle     a bot that presses the buttons but never fires (it loses every level)\n"
+           "  --autoplay-noise S  the bot misses like a person: its aim is off by a normal error of\n"
+           "                      standard deviation S world units on the ground (0 <= S <= 10; default 0)\n"
+           "  --autoplay-seed N   the seed of that error (0 <= N <= 4294967295; default 1); with\n"
+           "                      --fixed-dt a noisy run repeats exactly\n"
            "  --record FILE       write the run's pointer and back-key input to FILE (JSON lines)\n"
            "  --replay FILE       play a recorded run's input again (with its seed and --fixed-dt;\n"
            "                      stops where the recording ended unless --frames is given)\n"
@@ -50,6 +55,7 @@ std::string DefaultDataDir() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options options;
+    bool aimFlagGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -65,8 +71,32 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.headless = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
-        } else if (arg == "--autoplay") {
+        } else if (arg == "--autoplay" || arg == "--autoplay=play") {
             options.autoplay = true;
+        } else if (arg == "--autoplay=idle") {
+            options.autoplay = true;
+            options.autoplayIdle = true;
+        } else if (arg.rfind("--autoplay=", 0) == 0) {
+            error = "--autoplay takes the mode play or idle, not '" + arg.substr(11) + "'";
+            return std::nullopt;
+        } else if (arg == "--autoplay-noise") {
+            float noise = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseFloat(text, noise) || noise < 0.0f || noise > 10.0f) {
+                error = "--autoplay-noise takes world units from 0 to 10, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.autoplayNoise = noise;
+            aimFlagGiven = true;
+        } else if (arg == "--autoplay-seed") {
+            long seed = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseLong(text, seed) || seed < 0 || seed > 4294967295L) {
+                error = "--autoplay-seed takes a whole number from 0 to 4294967295, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.autoplaySeed = static_cast<std::uint32_t>(seed);
+            aimFlagGiven = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -113,6 +143,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (aimFlagGiven && !options.autoplay) {
+        // Without the bot they would quietly do nothing.
+        error = "--autoplay-noise and --autoplay-seed set the bot's aim; they need --autoplay";
+        return std::nullopt;
     }
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     return options;

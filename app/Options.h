@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the parcel executable.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@ struct Options {
     bool headless = false;
     bool fullscreen = false;
     bool autoplay = false;
+    bool autoplayIdle = false;          // --autoplay=idle: the bot presses the buttons but never fires
+    float autoplayNoise = 0.0f;         // --autoplay-noise S: the bot's aim error, world units
+    std::uint32_t autoplaySeed = 1;     // --autoplay-seed N: of the bot's aim error
     bool verbose = false;
     bool help = false;
     std::optional<long> frames;

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Window.h"
@@ -48,7 +49,7 @@ struct Backends {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
     ~Backends() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Audio::Close();  // completes the --audio-out file
         engine::TextureLibrary::Clear();
         engine::Gui::Shutdown();
@@ -114,7 +115,7 @@ int Run(const Options& options, InputSession& session) {
     long frame = 0;
     bool screenshotFailed = false;
     auto stopAsked = [&] {
-        return g_stop || (backends.window && backends.window->quitRequested()) ||
+        return g_stop || engine::Application::quitRequested() || (backends.window && backends.window->quitRequested()) ||
                (options.frames && frame >= *options.frames) || session.Done(frame);
     };
     try {
@@ -129,7 +130,7 @@ int Run(const Options& options, InputSession& session) {
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
             }
-            world.RunFrame(dt);
+            engine::FrameLoop::Run(dt);
             ++frame;
             // The picture is read before the swap, while the back buffer still holds it.
             if (stopAsked() && !options.screenshot.empty() && !options.headless)
@@ -152,7 +153,7 @@ int Run(const Options& options, InputSession& session) {
     if (saveLost)
         engine::Log::Error("[Parcel] The player data could not be saved at quit (" + engine::PlayerPrefs::path() +
                            "); see the error above.");
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     // Ends the analytics session and sends what can be sent in a short bound.
     engine::AnalyticsClients::SetGameAnalytics(nullptr);
     engine::PlayerPrefs::Close();

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -34,24 +35,24 @@ void BM_CallPlainMember(benchmark::State& state) {
 BENCHMARK(BM_CallPlainMember);
 
 void BM_CallComponentMember(benchmark::State& state) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     Tracked& tracked = NewTracked();
     const engine::Action call(&tracked, &Tracked::Hit);
     for (auto _ : state) call();
     benchmark::DoNotOptimize(tracked.hits);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_CallComponentMember);
 
 void BM_HookOfTenComponents(benchmark::State& state) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::Event<> hook;
     for (int i = 0; i < 10; ++i) {
         Tracked& tracked = NewTracked();
         hook += engine::Action(&tracked, &Tracked::Hit);
     }
     for (auto _ : state) hook.Invoke();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_HookOfTenComponents);
 

@@ -13,7 +13,9 @@
 #include "Utils/DelayedCaller.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/Tweens.h"
 
 
@@ -47,7 +49,7 @@ struct SteadyScene {
     Busy* owner = nullptr;
 
     SteadyScene() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         DelayedCaller::Reset();
         engine::tween::Tweens::SetCapacity(1020, 1000);  // the tweens and the delayed calls
         engine::GameObject* root = engine::World::Get().CreateGameObject("Root");
@@ -60,13 +62,13 @@ struct SteadyScene {
                 .SetEase(engine::tween::Ease::InOutSine);
             tweened.push_back(b);
         }
-        for (int i = 0; i < 100; ++i) owner->StartRoutine(i % 2 ? EveryFrame(&resumes) : EverySecond(&resumes));
+        for (int i = 0; i < 100; ++i) engine::StartRoutine(*owner, i % 2 ? EveryFrame(&resumes) : EverySecond(&resumes));
         for (int i = 0; i < 20; ++i) DelayedCaller::DelayedCall(0.1f, engine::Action(owner, &Busy::Fire), true);
-        for (int i = 0; i < 120; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);  // settle
+        for (int i = 0; i < 120; ++i) engine::FrameLoop::Run(1.0f / 60.0f);  // settle
     }
     ~SteadyScene() {
         DelayedCaller::Reset();
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
     }
 };
 
@@ -75,7 +77,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     long frames = 0;
     const long before = g_allocations.load();
     for (auto _ : state) {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         ++frames;
     }
     const long allocations = g_allocations.load() - before;
@@ -97,13 +99,13 @@ BENCHMARK(BM_RoutineResume);
 
 // Resuming 100 routines through the scheduler, one frame each.
 void BM_SchedulerFrame100Routines(benchmark::State& state) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     Busy* owner = engine::World::Get().CreateGameObject("Owner")->AddComponent<Busy>();
     int resumes = 0;
-    for (int i = 0; i < 100; ++i) owner->StartRoutine(EveryFrame(&resumes));
-    for (auto _ : state) engine::World::Get().RunFrame(1.0f / 60.0f);
+    for (int i = 0; i < 100; ++i) engine::StartRoutine(*owner, EveryFrame(&resumes));
+    for (auto _ : state) engine::FrameLoop::Run(1.0f / 60.0f);
     state.counters["resumes_per_frame"] = benchmark::Counter(resumes, benchmark::Counter::kAvgIterations);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_SchedulerFrame100Routines)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 // The whole game as the headless executable runs it under --autoplay: the
 // main scene, the null renderer, silent audio, a fixed frame time and seed,
 // the bot feeding the pointer. Measures the CPU time of a frame over a whole
-// level and the heap allocations of a frame in steady play.
+// level (the first and the last), how that time grows with the number of
+// scene objects, and the heap allocations of a frame in steady play.
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +18,15 @@
 #include "InputSession.h"
 #include "Scripts/GameController.h"
 #include "Utils/DelayedCaller.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 
@@ -37,17 +41,18 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The main scene with the bot, in a temporary data directory.
+// The main scene with the bot, in a temporary data directory, starting at
+// the given level.
 struct BotGame {
     std::filesystem::path dir;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<AutoPlayer> bot;
 
-    BotGame() {
+    explicit BotGame(int level = 1) {
         dir = std::filesystem::temp_directory_path() / ("parcel-bench-game-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         DelayedCaller::Reset();
         engine::Application::set_persistentDataPath(dir.string());
         engine::PlayerPrefs::OpenInMemory();
@@ -61,9 +66,16 @@ struct BotGame {
         engine::World::Get().hooks().input = [this] { bot->Step(); };
         engine::SceneManager::Reset();
         engine::SceneManager::LoadSceneNow("Main");
+        if (level == 1) return;
+        // The launch always opens level 1: from the home screen, go to the
+        // wanted level as the continue button would.
+        RunUntil([] { return state() == State::Home; }, 1000);
+        GameController::Instance()->playerData()->level = level;
+        GameController::Events::DoReset.Invoke();
+        GameController::Events::DoStartHome.Invoke();
     }
     ~BotGame() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         DelayedCaller::Reset();
         engine::Audio::Close();
         renderer.reset();
@@ -71,7 +83,7 @@ struct BotGame {
     }
 
     static State state() { return GameController::Instance()->state; }
-    void Frame() { engine::World::Get().RunFrame(kDt); }
+    void Frame() { engine::FrameLoop::Run(kDt); }
     // Frames until the condition holds (at most limit); the number run.
     template <class Done>
     long RunUntil(Done done, long limit) {
@@ -84,15 +96,16 @@ struct BotGame {
     }
 };
 
-// One iteration: level 1 from the launch to the clear, bot playing. The
+// One iteration: a level from the launch to the clear, bot playing. The
 // scene load is outside the timing.
-void BM_LevelOnePlayedByBot(benchmark::State& state) {
+void BM_LevelPlayedByBot(benchmark::State& state) {
     long frames = 0, levels = 0;
     double cpu = 0;
     int score = 0;
+    double objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = std::make_unique<BotGame>();
+        auto game = std::make_unique<BotGame>(static_cast<int>(state.range(0)));
         state.ResumeTiming();
         const double start = CpuSeconds();
         bool playing = false;
@@ -104,6 +117,7 @@ void BM_LevelOnePlayedByBot(benchmark::State& state) {
             5000);
         cpu += CpuSeconds() - start;
         score = GameController::Instance()->score;
+        objects = static_cast<double>(engine::World::Get().objectCount());
         levels += BotGame::state() == State::Cleared;
         state.PauseTiming();
         game.reset();
@@ -113,8 +127,46 @@ void BM_LevelOnePlayedByBot(benchmark::State& state) {
     state.counters["cpu_us_per_frame"] = cpu * 1e6 / static_cast<double>(std::max(1L, frames));
     state.counters["levels_cleared"] = static_cast<double>(levels);
     state.counters["score"] = score;
+    state.counters["objects"] = objects;
 }
-BENCHMARK(BM_LevelOnePlayedByBot)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LevelPlayedByBot)->ArgName("level")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One iteration: a frame of level 1 in play with extra scenery beside the
+// road (trees of four objects, three of them drawn): the given number of
+// objects more than the level has. Per object, the frame should cost the
+// same at every size.
+void BM_PlayFrameByObjectCount(benchmark::State& state) {
+    BotGame game;
+    game.RunUntil([] { return BotGame::state() == State::Playing; }, 1000);
+    const std::size_t wanted = engine::World::Get().objectCount() + static_cast<std::size_t>(state.range(0));
+    const engine::GameObject& tree = engine::Assets::Template("Tree");
+    for (int i = 0; engine::World::Get().objectCount() < wanted; ++i) {
+        engine::GameObject* copy = engine::Instantiate(tree);
+        const float side = i % 2 ? 1.0f : -1.0f;
+        copy->transform().set_position({static_cast<float>(i / 2 % 60) * 2.5f - 30.0f, 0.0f,
+                                        side * (9.0f + static_cast<float>(i / 120) * 2.5f)});
+    }
+    game.RunUntil([] { return false; }, 100);
+    const double start = CpuSeconds();
+    long frames = 0;
+    for (auto _ : state) {
+        game.Frame();
+        ++frames;
+    }
+    const double perFrame = (CpuSeconds() - start) / static_cast<double>(std::max(1L, frames));
+    const auto objects = static_cast<double>(engine::World::Get().objectCount());
+    state.counters["objects"] = objects;
+    state.counters["cpu_us_per_frame"] = perFrame * 1e6;
+    state.counters["cpu_ns_per_object"] = perFrame * 1e9 / objects;
+    state.counters["still_playing"] = BotGame::state() == State::Playing;
+}
+BENCHMARK(BM_PlayFrameByObjectCount)
+    ->ArgName("objects")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
 
 // One iteration: one frame of level 1 in play, after the first two seconds
 // of driving; shots, catches and effects included.

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -53,7 +54,7 @@ struct FlightField {
     long step = 0;
 
     FlightField() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         Box("Ground", {0, -0.5f, 0}, {200, 1, 200}, false);
         // Walls 0.2 thick and trigger volumes 0.3 deep on rings around the launch point.
         for (int i = 0; i < 6; ++i) {
@@ -119,7 +120,7 @@ void BM_PhysicsStep_50PackagesInFlight(benchmark::State& state) {
     const double steps = static_cast<double>(state.iterations());
     state.counters["contacts_per_step"] = static_cast<double>(field.Contacts() - contactsBefore) / steps;
     state.counters["triggers_per_step"] = static_cast<double>(field.Triggers() - triggersBefore) / steps;
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_PhysicsStep_50PackagesInFlight)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include "Framework/Managers/Pool/PoolManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct PoolScene {
 
 // A template of the shape of a prop: the pooled root and one child.
 PoolScene Build(int copies) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     PoolScene scene;
     scene.poolTemplate = engine::World::CreateDetached("Crate");
     scene.child = engine::World::CreateDetached("Box");
@@ -61,7 +62,7 @@ void Run(benchmark::State& state, Step step) {
     const long before = g_allocations.load();
     for (auto _ : state) step(*scene.manager, i++);
     Report(state, g_allocations.load() - before);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 void BM_PoolGetObject(benchmark::State& state) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <new>
 
@@ -17,12 +18,14 @@
 
 #include "AutoPlayer.h"
 #include "InputSession.h"
+#include "Framework/Managers/Quality/QualityManager.h"
 #include "Scripts/GameController.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -43,29 +46,45 @@ struct Gl {
     std::unique_ptr<engine::Renderer> renderer;
     std::string error;
     ~Gl() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         renderer.reset();
         window.reset();
     }
 };
 
+// Made on first use and released at the end of main: its teardown resets the
+// world, which reaches statics (the tween system among them) that a static of
+// its own could outlive.
+std::unique_ptr<Gl>& GlSlot() {
+    static std::unique_ptr<Gl> gl;
+    return gl;
+}
+
 Gl& SharedGl() {
-    static const std::unique_ptr<Gl> gl = [] {
-        auto owned = std::make_unique<Gl>();
-        Gl& g = *owned;
+    std::unique_ptr<Gl>& gl = GlSlot();
+    if (!gl) {
+        gl = std::make_unique<Gl>();
+        Gl& g = *gl;
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         engine::WindowOptions options;
         options.vsync = false;
         options.hidden = true;
         options.offscreenWithoutDisplay = true;
         g.window = engine::Window::Create(options, g.error);
-        if (!g.window) return owned;
+        if (!g.window) return g;
         engine::GlRendererOptions ro;
         ro.gles = g.window->gles();
         g.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, ro, g.error);
-        return owned;
-    }();
+    }
     return *gl;
+}
+
+// CPU time of the whole process, the rasteriser's threads included: on a
+// busy machine it varies much less than the frame rate does.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void Report(benchmark::State& state, const engine::Renderer& renderer, long frames, long allocations) {
@@ -98,23 +117,23 @@ double ResidentMegabytes() {
 // frames go out as the game's loop sends them, and the resident memory's growth
 // over the run shows whether the driver is left to queue frames up.
 void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Window* window, bool finish = true) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::SceneManager::Reset();
     renderer.Install(engine::World::Get());
     engine::SceneManager::LoadSceneNow("RenderDemo");
-    for (int i = 0; i < 5; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);  // warm up: uploads, shader variants
+    for (int i = 0; i < 5; ++i) engine::FrameLoop::Run(1.0f / 60.0f);  // warm up: uploads, shader variants
     long frames = 0;
     const long before = g_allocations.load();
     const double residentBefore = ResidentMegabytes();
     for (auto _ : state) {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         if (finish) renderer.Finish();  // count the drawing, not just the queueing
         if (window) window->Swap();
         ++frames;
     }
     Report(state, renderer, frames, g_allocations.load() - before);
     state.counters["rss_growth_mb"] = ResidentMegabytes() - residentBefore;
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 // The shared context sized into the screen, or the benchmark skipped.
@@ -144,7 +163,7 @@ BENCHMARK(BM_RenderDemo_OpenGL_Unpaced)->Unit(benchmark::kMillisecond)->UseRealT
 // The same frames planned by the headless renderer: the CPU side alone.
 void BM_RenderDemo_Null(benchmark::State& state) {
     engine::Screen::SetSize(540, 960);
-    auto renderer = engine::CreateNullRenderer();
+    auto renderer = engine::CreateNullRenderer({.planDraws = true});
     RunScene(state, *renderer, nullptr);
 }
 BENCHMARK(BM_RenderDemo_Null)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -154,7 +173,7 @@ void BM_ManyBoxes_OpenGL(benchmark::State& state) {
     Gl* opened = OpenGlFor(state);
     if (!opened) return;
     Gl& gl = *opened;
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     gl.renderer->Install(engine::World::Get());
     std::vector<std::unique_ptr<engine::Material>> materials;
     for (int m = 0; m < 4; ++m) {
@@ -177,17 +196,17 @@ void BM_ManyBoxes_OpenGL(benchmark::State& state) {
         r->size = {0.8f, 0.8f, 0.8f};
         r->material = materials[static_cast<std::size_t>(i) % materials.size()].get();
     }
-    for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) engine::FrameLoop::Run(1.0f / 60.0f);
     long frames = 0;
     const long before = g_allocations.load();
     for (auto _ : state) {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         gl.renderer->Finish();
         gl.window->Swap();
         ++frames;
     }
     Report(state, *gl.renderer, frames, g_allocations.load() - before);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_ManyBoxes_OpenGL)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -200,7 +219,7 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("parcel-bench-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::SceneManager::Reset();
     DelayedCaller::Reset();
     engine::Application::set_persistentDataPath(dir.string());
@@ -212,25 +231,42 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     engine::World::Get().hooks().input = [&bot] { bot.Step(); };
     engine::SceneManager::LoadSceneNow("Main");
     auto frame = [&] {
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
         gl.window->Swap();
     };
     for (int i = 0; i < 600 && GameController::Instance()->state != GameController::State::Playing; ++i) frame();
+    // The preset under test, in place of the one this machine's processor gets.
+    using Framework::Managers::Quality::GameQuality;
+    const auto quality = static_cast<GameQuality>(state.range(0));
+    if (auto* manager = engine::FindObjectOfType<Framework::Managers::Quality::QualityManager>())
+        manager->ChangeQuality(quality);
+    state.SetLabel(std::string(Framework::Managers::Quality::GameQualityName(quality)) + " " +
+                   std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
     long frames = 0;
     const long before = g_allocations.load();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         frame();
         ++frames;
     }
     Report(state, *gl.renderer, frames, g_allocations.load() - before);
+    state.counters["process_cpu_ms"] = frames ? (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
     state.counters["shots"] = bot.shots();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     DelayedCaller::Reset();
     engine::Audio::Close();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LevelInPlay_OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
+// Best, and Low: the preset a slow machine gets.
+BENCHMARK(BM_LevelInPlay_OpenGL)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GlSlot().reset();
+    return 0;
+}

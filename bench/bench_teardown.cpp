@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
 };
 
 void BuildScene(int roots) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::World& world = engine::World::Get();
     for (int i = 0; i < roots; ++i) {
         engine::GameObject* root = world.CreateGameObject("Prop");
@@ -53,7 +54,7 @@ void BM_WorldShutdown(benchmark::State& state) {
         BuildScene(roots);
         Prop::destroyed = 0;
         state.ResumeTiming();
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         state.PauseTiming();
         if (Prop::destroyed != roots) state.SkipWithError("world not torn down");
         state.ResumeTiming();

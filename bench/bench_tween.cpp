@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
@@ -24,8 +25,12 @@ using engine::tween::Tweens;
 constexpr int kFrameMs = 16;
 constexpr float kFrame = kFrameMs / 1000.0f;
 
-const Ease kEases[] = {Ease::Linear, Ease::OutQuad, Ease::InOutSine, Ease::OutElastic};
-const char* const kEaseNames[] = {"Linear", "OutQuad", "InOutSine", "OutElastic"};
+// Every ease of the library, each with tweeny's curve of the same formula.
+const Ease kEases[] = {Ease::Linear,  Ease::InSine,    Ease::OutSine, Ease::InOutSine, Ease::InQuad,
+                       Ease::OutQuad, Ease::InOutQuad, Ease::OutBack, Ease::OutElastic};
+const char* const kEaseNames[] = {"Linear", "InSine",    "OutSine", "InOutSine", "InQuad",
+                                  "OutQuad", "InOutQuad", "OutBack", "OutElastic"};
+constexpr int kEaseCount = sizeof(kEases) / sizeof(kEases[0]);
 
 // Staggered cycle lengths, so that cycles end in different frames.
 int DurationMs(int i) { return 500 + (i % 100) * 10; }
@@ -41,7 +46,7 @@ void Label(benchmark::State& state) {
 void OursFloat(benchmark::State& state, bool withOwner) {
     const int n = static_cast<int>(state.range(0));
     const Ease ease = kEases[state.range(1)];
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     Tweens::Reset();
     Tweens::SetCapacity(n, 16);
     engine::Ref<engine::Object> owner;
@@ -61,7 +66,7 @@ void OursFloat(benchmark::State& state, bool withOwner) {
     }
     Label(state);
     Tweens::Reset();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 void BM_Ours(benchmark::State& state) { OursFloat(state, false); }
@@ -71,8 +76,13 @@ tweeny::tween<float> MakeTweeny(int i, int ease) {
     auto t = tweeny::from(0.0f).to(1.0f).during(static_cast<std::uint16_t>(DurationMs(i)));
     switch (ease) {
         case 0: t.via(tweeny::easing::linear); break;
-        case 1: t.via(tweeny::easing::quadraticOut); break;
-        case 2: t.via(tweeny::easing::sinusoidalInOut); break;
+        case 1: t.via(tweeny::easing::sinusoidalIn); break;
+        case 2: t.via(tweeny::easing::sinusoidalOut); break;
+        case 3: t.via(tweeny::easing::sinusoidalInOut); break;
+        case 4: t.via(tweeny::easing::quadraticIn); break;
+        case 5: t.via(tweeny::easing::quadraticOut); break;
+        case 6: t.via(tweeny::easing::quadraticInOut); break;
+        case 7: t.via(tweeny::easing::backOut); break;
         default: t.via(tweeny::easing::elasticOut); break;
     }
     return t;
@@ -99,7 +109,7 @@ void BM_Tweeny(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int n : {1000, 64000})
-        for (int e = 0; e < 4; ++e) b->Args({n, e});
+        for (int e = 0; e < kEaseCount; ++e) b->Args({n, e});
     b->ArgNames({"N", "ease"});
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -25,11 +26,11 @@ engine::GameObject* UiObject(const std::string& name, engine::Transform* parent)
 }
 
 struct LabelsScene {
-    std::unique_ptr<engine::Renderer> renderer = engine::CreateNullRenderer();
+    std::unique_ptr<engine::Renderer> renderer = engine::CreateNullRenderer({.planDraws = true});
     std::vector<engine::TextLabel*> labels;
 
     explicit LabelsScene(int count) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Screen::SetSize(540, 960);
         renderer->Install(engine::World::Get());
         engine::GameObject* canvas = UiObject("Canvas", nullptr);
@@ -52,17 +53,17 @@ struct LabelsScene {
             label->set_text("Label number " + std::to_string(i) + " — Доставка — 配達");
             labels.push_back(label);
         }
-        for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(1.0f / 60.0f);
+        for (int i = 0; i < 3; ++i) engine::FrameLoop::Run(1.0f / 60.0f);
     }
     ~LabelsScene() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Renderer::Uninstall(engine::World::Get());
     }
 };
 
 void BM_UiFrame50LabelsSteady(benchmark::State& state) {
     LabelsScene scene(50);
-    for (auto _ : state) engine::World::Get().RunFrame(1.0f / 60.0f);
+    for (auto _ : state) engine::FrameLoop::Run(1.0f / 60.0f);
     state.counters["draw_calls"] = engine::Renderer::current()->stats().overlayDrawCalls;
 }
 BENCHMARK(BM_UiFrame50LabelsSteady)->Unit(benchmark::kMicrosecond);
@@ -75,7 +76,7 @@ void BM_UiFrame50LabelsChanging(benchmark::State& state) {
     for (auto _ : state) {
         for (engine::TextLabel* label : scene.labels) label->set_text("Score " + std::to_string(n));
         ++n;
-        engine::World::Get().RunFrame(1.0f / 60.0f);
+        engine::FrameLoop::Run(1.0f / 60.0f);
     }
 }
 BENCHMARK(BM_UiFrame50LabelsChanging)->Unit(benchmark::kMicrosecond);

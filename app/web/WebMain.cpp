@@ -25,6 +25,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Window.h"
@@ -93,8 +94,8 @@ struct Run {
 Run* g_run = nullptr;
 
 bool StopAsked(Run& run) {
-    return (run.window && run.window->quitRequested()) || (run.options.frames && run.frame >= *run.options.frames) ||
-           run.session.Done(run.frame);
+    return engine::Application::quitRequested() || (run.window && run.window->quitRequested()) ||
+           (run.options.frames && run.frame >= *run.options.frames) || run.session.Done(run.frame);
 }
 
 // The end of a run (frames ran out, a replay ended): the quit moment saves
@@ -128,7 +129,7 @@ void Frame() {
         run.last = now;
     }
     try {
-        engine::World::Get().RunFrame(dt);
+        engine::FrameLoop::Run(dt);
     } catch (const engine::reflect::ReadError& e) {
         // A scene loaded during play was broken: stop rather than run half of it.
         engine::Log::Error(std::string("[Parcel] ") + e.what());

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -50,6 +51,32 @@ void ThrowIfInProgress(const std::string& name) {
     throw ReadError("templates include each other in a loop: " + loop + name);
 }
 
+// The objects made by the load under way. Loads nest (a scene loads its
+// templates, a template those it places); the outermost one starts the count.
+struct LoadCount {
+    int depth = 0;
+    std::size_t objects = 0;
+};
+LoadCount& CurrentLoad() {
+    static LoadCount load;
+    return load;
+}
+struct LoadScope {
+    LoadScope() {
+        if (CurrentLoad().depth++ == 0) CurrentLoad().objects = 0;
+    }
+    ~LoadScope() { --CurrentLoad().depth; }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+};
+// Counts objects about to be made, refusing them past the bound.
+void SpendObjects(std::size_t count) {
+    LoadCount& load = CurrentLoad();
+    if (count > Assets::kMaxObjectsPerLoad - load.objects)
+        throw ReadError("more than " + std::to_string(Assets::kMaxObjectsPerLoad) + " objects in one load");
+    load.objects += count;
+}
+
 // A name from a file or the command line becomes part of a file path: it
 // must stay inside the asset root.
 void CheckName(const std::string& kind, const std::string& name) {
@@ -69,11 +96,19 @@ const std::set<std::string> kInstanceKeys = {"template", "name", "id", "tag", "a
 const std::set<std::string> kOverrideKeys = {"tag", "active", "transform", "components"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
-int Height(const GameObject& object) {
-    int below = 0;
-    for (int i = 0; i < object.transform().childCount(); ++i)
-        below = std::max(below, Height(object.transform().GetChild(i)->gameObject()));
-    return below + 1;
+struct Extent {
+    int height = 0;         // levels of objects, the root's included
+    std::size_t count = 0;  // objects, the root included
+};
+Extent ExtentOf(const GameObject& object) {
+    Extent extent{0, 1};
+    for (int i = 0; i < object.transform().childCount(); ++i) {
+        const Extent child = ExtentOf(object.transform().GetChild(i)->gameObject());
+        extent.height = std::max(extent.height, child.height);
+        extent.count += child.count;
+    }
+    ++extent.height;
+    return extent;
 }
 
 // Builds the objects of one file, then fills their fields once every object
@@ -173,8 +208,14 @@ private:
         const std::set<std::string>& keys = instance ? kInstanceKeys : kObjectKeys;
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (!keys.count(it.key())) Fail(path, "unknown key '" + it.key() + "'");
-        if (depth + (instance ? Height(*source) - 1 : 0) > Assets::kMaxObjectDepth)
+        const Extent extent = instance ? ExtentOf(*source) : Extent{1, 1};
+        if (depth + extent.height - 1 > Assets::kMaxObjectDepth)
             Fail(path, "objects nest deeper than " + std::to_string(Assets::kMaxObjectDepth) + " levels");
+        try {
+            SpendObjects(extent.count);
+        } catch (const ReadError& e) {
+            Fail(path, e.what());
+        }
 
         GameObject* object = nullptr;
         if (instance) {
@@ -292,6 +333,8 @@ private:
         const std::string typeName = ComponentTypeOf(entry, path);
         const reflect::TypeInfo* type = reflect::TypeRegistry::Find(typeName);
         if (!type) Fail(path, "unknown component type '" + typeName + "'");
+        if (type == &Transform::StaticType())
+            Fail(path, "every object has its own Transform; set it with the \"transform\" key");
         if (!type->IsA(Component::StaticType()) || !type->creatable())
             Fail(path, "'" + typeName + "' is not a component that can be placed");
         std::unique_ptr<reflect::Reflected> made = type->Create();
@@ -337,23 +380,30 @@ std::string Assets::ScenePath(const std::string& name) {
 Json Assets::ReadJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ReadError(path + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    // Later passes over the document recurse: refuse deep nesting while parsing.
-    const Json::parser_callback_t limitDepth = [&path](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth)
-            throw ReadError(path + ": JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        return true;
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The parser takes a NUL for the end of the text and would drop what follows.
+    if (const std::size_t nul = content.find('\0'); nul != std::string::npos)
+        throw ReadError(path + ": a NUL byte at byte " + std::to_string(nul) + "; the file is not text");
+    // Later passes over the document recurse.
+    if (reflect::NestsDeeperThan(content, kMaxJsonDepth))
+        throw ReadError(path + ": JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    // The library's messages quote the text read last, which may be megabytes.
+    auto shortened = [](const char* what) {
+        std::string message = what;
+        return message.size() > 200 ? message.substr(0, 190) + "..." : message;
     };
     try {
-        return Json::parse(text.str(), limitDepth);
+        return Json::parse(content);
     } catch (const Json::parse_error& e) {
-        throw ReadError(path + ": not valid JSON: " + e.what());
+        throw ReadError(path + ": not valid JSON: " + shortened(e.what()));
+    } catch (const Json::exception& e) {
+        // A number beyond the range of a double, say.
+        throw ReadError(path + ": cannot be read as JSON: " + shortened(e.what()));
     }
 }
 
 std::vector<std::unique_ptr<GameObject>> Assets::BuildScene(const std::string& label, const Json& json) {
+    LoadScope load;
     FileBuilder builder(label);
     if (!json.is_object() || !json.contains("objects")) builder.Fail("", "a scene file holds {\"objects\": [...]}");
     builder.BuildObjects(json.at("objects"));
@@ -371,6 +421,7 @@ GameObject& Assets::Template(const std::string& name) {
     if (auto it = templates.find(name); it != templates.end()) return *it->second.objects.front();
     CheckName("template", name);
     ThrowIfInProgress(name);
+    LoadScope load;
     auto& inProgress = TemplatesInProgress();
     inProgress.push_back(name);
     struct Done {
@@ -406,8 +457,9 @@ DataAsset& Assets::Data(const std::string& path) {
         throw ReadError(file + ": a data asset holds {\"type\": NAME, \"fields\": {...}}");
     const std::string typeName = json.at("type").get<std::string>();
     const reflect::TypeInfo* type = reflect::TypeRegistry::Find(typeName);
-    if (!type || !type->IsA(DataAsset::StaticType()) || !type->creatable())
-        throw ReadError(file + ": unknown data asset type '" + typeName + "'");
+    if (!type) throw ReadError(file + ": unknown data asset type '" + typeName + "'");
+    if (!type->IsA(DataAsset::StaticType()) || !type->creatable())
+        throw ReadError(file + ": '" + typeName + "' is not a data asset type a file can hold");
     std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->Create().release()));
     asset->set_name(path);
     DataAsset& ref = *asset;

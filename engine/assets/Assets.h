@@ -33,11 +33,17 @@
 // Names of templates, data assets and scenes are relative paths of plain
 // parts joined by '/': no "..", ".", empty parts, leading '/' or '\'.
 // A file nests at most kMaxJsonDepth JSON levels and kMaxObjectDepth levels
-// of objects (template contents included).
+// of objects (template contents included). One load (a scene with the
+// templates it loads, or a template on its own) makes at most
+// kMaxObjectsPerLoad objects, copies of templates included: templates that
+// each place two copies of the next grow without bound otherwise.
+// "Component" itself and "Transform" (every object has its own, set by the
+// "transform" key) are not component types a file may place.
 //
 // A broken file raises reflect::ReadError naming the file, the object and
 // the field.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +67,7 @@ public:
 
     static constexpr int kMaxJsonDepth = 256;
     static constexpr int kMaxObjectDepth = 64;
+    static constexpr std::size_t kMaxObjectsPerLoad = 250000;
 
     // Loaded on first use and kept for the whole run.
     static GameObject& Template(const std::string& name);

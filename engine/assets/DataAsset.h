@@ -8,7 +8,7 @@
 namespace engine {
 
 class DataAsset : public Object {
-    PARCEL_TYPE(DataAsset, ::engine::reflect::Reflected)
+    PARCEL_ABSTRACT_TYPE(DataAsset, ::engine::reflect::Reflected)
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Limiter.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -34,10 +35,12 @@ struct State {
     LPALCDEVICERESUMESOFT deviceResume = nullptr;
     bool devicePaused = false;
     bool floatBuffers = false;
+    int resampler = -1;  // the resampler every source uses, -1 for the library's default
 
     double elapsed = 0.0;     // seconds of mix asked for since the mix opened
     std::int64_t rendered = 0;  // sample frames produced since then
     std::vector<float> mix = std::vector<float>(kMixBlockFrames * Audio::kMixChannels);
+    Limiter limiter{Audio::kMixFrequency, Audio::kMixCeiling};
     WavWriter file;
 
     std::vector<AudioSource*> sources;
@@ -90,7 +93,15 @@ bool MakeCurrent(ALCdevice* device, const ALCint* attributes) {
     s.device = device;
     s.context = context;
     s.floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
-    // Sources play flat, unpositioned: no distance attenuation.
+    // Clips at a lower rate than the mix (the music is at 22050 Hz) are
+    // resampled with the library's finest resampler, its last: the default
+    // linear one leaves audible mirror images of high notes.
+    s.resampler = -1;
+    if (alIsExtensionPresent("AL_SOFT_source_resampler") == AL_TRUE) {
+        const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+        if (count > 0) s.resampler = count - 1;
+    }
+    // Sources are heard by their pan (a direction) alone: no distance attenuation.
     alDistanceModel(AL_NONE);
     return true;
 }
@@ -119,6 +130,7 @@ bool OpenMix(Audio::Backend backend) {
     s.backend = backend;
     s.elapsed = 0.0;
     s.rendered = 0;
+    s.limiter.Reset();
     return true;
 }
 
@@ -147,10 +159,12 @@ void RenderMix(std::int64_t frames) {
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, kMixBlockFrames));
         if (paused) {
-            // The listener's pause holds every source where it is: nothing is mixed.
+            // The listener's pause holds every source where it is, and what
+            // the limiter still holds: nothing is mixed.
             if (s.backend == Audio::Backend::File) s.file.AppendSilence(static_cast<std::size_t>(n));
         } else {
             s.renderSamples(s.device, s.mix.data(), n);
+            s.limiter.Process(s.mix.data(), static_cast<std::size_t>(n));
             if (s.backend == Audio::Backend::File) s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
         }
         s.rendered += n;
@@ -223,6 +237,8 @@ Audio::Backend Audio::backend() { return S().backend; }
 
 std::int64_t Audio::renderedFrames() { return S().rendered; }
 
+int Audio::latencyFrames() { return S().limiter.latency(); }
+
 void Audio::Update(float unscaledDelta) {
     State& s = S();
     const float delta = unscaledDelta > 0.0f ? unscaledDelta : 0.0f;
@@ -242,6 +258,8 @@ void Audio::Update(float unscaledDelta) {
 namespace detail {
 
 bool MixerOpen() { return S().context != nullptr; }
+
+int Resampler() { return S().resampler; }
 
 unsigned int BufferOf(AudioClip& clip) {
     State& s = S();

@@ -8,6 +8,10 @@
 //   File    the mix of each frame (exactly the samples of its unscaled time)
 //           is appended to a 16-bit stereo WAV file; its header is completed
 //           when the output closes (also at a normal exit).
+// The silent and file mixes pass through a master limiter (Limiter.h) that
+// holds the sum below kMixCeiling, also between samples, when loud sounds
+// meet; it delays them by latencyFrames(). A sound device has the audio
+// library's own output limiter instead.
 // Before Open, and after Close, sources keep time by themselves: positions
 // advance with the frame time and pitch, nothing is mixed.
 //
@@ -27,6 +31,8 @@ public:
 
     static constexpr int kMixFrequency = 44100;
     static constexpr int kMixChannels = 2;
+    // -1.5 dBFS: the mixes stay below -1 dB true peak.
+    static constexpr float kMixCeiling = 0.8414f;
 
     // Closes any open output first. Returns false, with an error line, only
     // when the File output cannot be created.
@@ -40,6 +46,8 @@ public:
 
     // Sample frames the silent or file mix has produced since it opened.
     static std::int64_t renderedFrames();
+    // How many frames after a source plays it is heard in the silent and file mixes.
+    static int latencyFrames();
 };
 
 }  // namespace engine

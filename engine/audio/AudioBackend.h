@@ -12,6 +12,8 @@ namespace engine::detail {
 // True while a mixer context (a sound card, the silent mix or the file mix)
 // is current; otherwise sources keep time by themselves.
 bool MixerOpen();
+// The resampler a new mixer source takes (-1: the library's default).
+int Resampler();
 // The clip's device buffer, uploaded on first use while the mixer is open.
 unsigned int BufferOf(AudioClip& clip);
 // A clip is going away: every source holding it lets go, its buffer is freed.

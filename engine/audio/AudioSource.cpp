@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,8 @@ void AudioSource::Describe(reflect::Fields<AudioSource>& f) {
     f.property("clip", &AudioSource::clip, &AudioSource::set_clip)
         .property("volume", &AudioSource::volume, &AudioSource::set_volume)
         .property("pitch", &AudioSource::pitch, &AudioSource::set_pitch)
-        .property("loop", &AudioSource::loop, &AudioSource::set_loop);
+        .property("loop", &AudioSource::loop, &AudioSource::set_loop)
+        .property("pan", &AudioSource::pan, &AudioSource::set_pan);
     f("playOnAwake", &AudioSource::playOnAwake)("minDistance", &AudioSource::minDistance)(
         "maxDistance", &AudioSource::maxDistance);
 }
@@ -76,6 +78,18 @@ void AudioSource::set_pitch(float pitch) {
 void AudioSource::set_loop(bool loop) {
     loop_ = loop;
     if (voice_) alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::set_pan(float pan) {
+    pan_ = std::clamp(pan, -1.0f, 1.0f);
+    if (voice_) ApplyPan();
+}
+
+void AudioSource::ApplyPan() {
+    // A direction around the listener: straight ahead at 0, fully to a side
+    // at +-1. With no distance model only the direction counts.
+    const float angle = pan_ * 1.57079633f;
+    alSource3f(voice_, AL_POSITION, std::sin(angle), 0.0f, -std::cos(angle));
 }
 
 float AudioSource::time() const {
@@ -161,7 +175,8 @@ void AudioSource::AttachVoice() {
     if (alGetError() != AL_NO_ERROR) return;  // out of voices: keep time without the mixer
     voice_ = voice;
     alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(voice_, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    if (detail::Resampler() >= 0) alSourcei(voice_, AL_SOURCE_RESAMPLER_SOFT, detail::Resampler());
+    ApplyPan();
     alSourcef(voice_, AL_GAIN, volume_);
     alSourcef(voice_, AL_PITCH, pitch_);
     alSourcei(voice_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);

@@ -1,7 +1,8 @@
 #pragma once
-// A component that plays one clip at a time. Sources are heard unpositioned
-// (as a flat stereo mix); minDistance and maxDistance are kept for scenes
-// that author them.
+// A component that plays one clip at a time. Sources are not placed in the
+// world: there is no distance attenuation (minDistance and maxDistance are
+// kept for scenes that author them). A mono clip is heard where `pan` puts
+// it between the speakers; a stereo clip plays its channels as authored.
 //
 // Playback position: Play() starts from `time`. After Stop(), and when a
 // one-shot clip has played to its end, `time` is 0; writing `time` moves a
@@ -39,6 +40,11 @@ public:
     void set_pitch(float pitch);    // negative values count as 0
     bool loop() const { return loop_; }
     void set_loop(bool loop);
+    // -1 only the left speaker, 0 both alike, 1 only the right. In between
+    // the mixer's panning law applies; left plus right power stays within
+    // about 1.5 dB of the centre's.
+    float pan() const { return pan_; }
+    void set_pan(float pan);  // clamped to [-1, 1]
 
     // Seconds into the clip.
     float time() const;
@@ -68,11 +74,13 @@ private:
     enum class State { Stopped, Playing, Paused };
     State voiceState() const;
     float ClampTime(float seconds) const;
+    void ApplyPan();
 
     Ref<AudioClip> clip_;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool loop_ = false;
+    float pan_ = 0.0f;
 
     // Without a mixer these are the truth; with one, the mixer's source is,
     // except pendingTime_: where a stopped source starts on its next Play().

@@ -11,9 +11,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-extern char** environ;
 #endif
 
+#include "engine/core/ChildEnvironment.h"
 #include "engine/core/Log.h"
 
 #ifndef PARCEL_VERSION
@@ -175,7 +175,8 @@ void Application::OpenURL(const std::string& url) {
     // No shell: the URL reaches the handler as one argument, whatever it holds.
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    const ChildEnvironment environment;
+    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environment.envp());
     if (error != 0) {
         Log::Error("[Application] Could not open URL " + url + ": cannot start " + program + " (" +
                    std::strerror(error) + ")");

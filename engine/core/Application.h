@@ -90,6 +90,16 @@ public:
     // directory ($XDG_DATA_HOME or ~/.local/share) plus the identifier.
     static const std::string& persistentDataPath();
     static void set_persistentDataPath(std::string path);
+
+    // Asks the frame loop to stop after the current frame; the application's
+    // quit moment then runs as for any other ending (the record is saved).
+    static void Quit() { quitRequested_ = true; }
+    static bool quitRequested() { return quitRequested_; }
+    // Forgets a request (tests that run several games in one process).
+    static void ResetQuitRequest() { quitRequested_ = false; }
+
+private:
+    static inline bool quitRequested_ = false;
 };
 
 }  // namespace engine

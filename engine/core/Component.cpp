@@ -1,7 +1,6 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/World.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 
@@ -16,14 +15,6 @@ void Component::set_enabled(bool enabled) {
     enabled_ = enabled;
     if (gameObject_ && gameObject_->inWorld_) World::Get().OnEnabledChanged(*this);
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
-
-RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().routines().Start(*this, std::move(routine)); }
-
-void Component::StopRoutine(const RoutineHandle& handle) { World::Get().routines().Stop(handle); }
-
-void Component::StopAllRoutines() { World::Get().routines().StopAll(*this); }
 
 PARCEL_REGISTER_TYPE(Component)
 

@@ -1,11 +1,10 @@
 #pragma once
-// A behaviour attached to a scene object. The world calls its lifecycle
-// moments in a fixed order (see World.h); a component overrides the ones it
-// needs. Components are owned by their object.
+// A behaviour attached to a scene object. The frame loop calls its lifecycle
+// moments in a fixed order (see engine/loop/FrameLoop.h); a component
+// overrides the ones it needs. Components are owned by their object.
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
 
 namespace engine {
 
@@ -16,7 +15,7 @@ struct Collision2D;
 class Collider;
 
 class Component : public Object {
-    PARCEL_TYPE(Component, ::engine::reflect::Reflected)
+    PARCEL_ABSTRACT_TYPE(Component, ::engine::reflect::Reflected)
 public:
     Component() = default;
     ~Component() override;
@@ -34,12 +33,6 @@ public:
 
     template <class T>
     T* GetComponent() const;
-
-    // Starts a routine owned by this component: its first step runs now.
-    // The routine stops when this component is destroyed.
-    RoutineHandle StartRoutine(Routine routine);
-    void StopRoutine(const RoutineHandle& handle);
-    void StopAllRoutines();
 
 protected:
     friend class World;
@@ -78,6 +71,11 @@ namespace engine {
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
+}
+
+// Inline: the frame loop asks it of every component several times a frame.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
 }  // namespace engine

@@ -19,16 +19,19 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy(bool all) {
+    const Transform* parent = transform_->parent();
+    const bool active = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == activeInHierarchy_ && !all) return;  // the subtree below already agrees
+    activeInHierarchy_ = active;
+    for (Transform* child : transform_->children_) child->gameObject().RefreshActiveInHierarchy(all);
 }
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     if (inWorld_) World::Get().OnActiveChanged(*this, wasActive);
 }
 

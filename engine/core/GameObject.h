@@ -29,7 +29,9 @@ public:
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and every change of parent, so that the
+    // many per-frame checks never walk the parents.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Templates are kept by the asset store: never updated, never found.
@@ -72,11 +74,17 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class Transform;
     Component* Attach(std::unique_ptr<Component> component);
     void ForEachInSubtree(const std::function<void(GameObject&)>& visit);
+    // Works activeInHierarchy out again from the parent's value, down the
+    // subtree; `all` goes on below objects whose value did not change (after
+    // a hierarchy was built by hand, whose values cannot be trusted yet).
+    void RefreshActiveInHierarchy(bool all = false);
 
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every parent
     bool isTemplate_ = false;
     bool inWorld_ = false;
     int sceneHandle_ = -1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/LifeToken.h"
+#include "engine/core/Fields.h"
 #include "engine/reflect/Type.h"
 
 namespace engine {

@@ -62,14 +62,42 @@ Quaternion Transform::LookRotation(Vector3 forward, Vector3 up) {
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-void Transform::set_localRotation(Quaternion rotation) { localRotation_ = glm::normalize(rotation); }
+void Transform::set_localRotation(Quaternion rotation) {
+    localRotation_ = glm::normalize(rotation);
+    MarkWorldStale();
+}
 Vector3 Transform::localEulerAngles() const { return QuaternionToEuler(localRotation_); }
-void Transform::set_localEulerAngles(Vector3 degrees) { localRotation_ = EulerToQuaternion(degrees); }
+void Transform::set_localEulerAngles(Vector3 degrees) {
+    localRotation_ = EulerToQuaternion(degrees);
+    MarkWorldStale();
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldStale_) return;
+    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(Matrix4(1.0f), localScale_);
+    if (parent_) {
+        parent_->UpdateWorld();
+        localToWorld_ = parent_->localToWorld_ * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
+void Transform::AfterParentChange(bool rebuilt) {
+    ++hierarchyVersion_;
+    MarkWorldStale(rebuilt);
+    gameObject().RefreshActiveInHierarchy(rebuilt);
+}
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    UpdateWorld();
+    return localToWorld_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -80,21 +108,25 @@ Vector3 Transform::position() const {
 
 void Transform::set_position(Vector3 position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    MarkWorldStale();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 void Transform::set_rotation(Quaternion rotation) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+    MarkWorldStale();
 }
 
 Vector3 Transform::eulerAngles() const { return QuaternionToEuler(rotation()); }
 void Transform::set_eulerAngles(Vector3 degrees) { set_rotation(EulerToQuaternion(degrees)); }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    UpdateWorld();
+    return worldScale_;
 }
 
 void Transform::Translate(Vector3 translation, Space relativeTo) {
@@ -104,7 +136,7 @@ void Transform::Translate(Vector3 translation, Space relativeTo) {
 void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
     const Quaternion delta = EulerToQuaternion(eulerDegrees);
     if (relativeTo == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * delta);
+        set_localRotation(localRotation_ * delta);
     else
         set_rotation(delta * rotation());
 }
@@ -113,7 +145,7 @@ void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
     if (glm::length(axis) < 1e-6f) return;
     const Quaternion delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     if (relativeTo == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * delta);
+        set_localRotation(localRotation_ * delta);
     else
         set_rotation(delta * rotation());
 }
@@ -147,13 +179,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    AfterParentChange(false);
     if (worldPositionStays) {
         set_position(worldPosition);
         set_rotation(worldRotation);
         const Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1.0f);
-        localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                              parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                              parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        set_localScale(Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                               parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                               parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
     }
     World::Get().OnParentChanged(gameObject(), wasActive);
 }

@@ -2,7 +2,12 @@
 // Position, rotation and scale of a scene object, and its place in the
 // hierarchy. Left-handed, y up, z forward, x right; Euler angles in degrees,
 // applied z, then x, then y.
+//
+// The world placement (matrix, rotation, scale) is cached: a change of the
+// local values or of the parent marks the transform and everything below it
+// stale, and the next read works it out again from the parent's.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,13 +25,19 @@ public:
     ~Transform() override;
 
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 position) { localPosition_ = position; }
+    void set_localPosition(Vector3 position) {
+        localPosition_ = position;
+        MarkWorldStale();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void set_localRotation(Quaternion rotation);
     Vector3 localEulerAngles() const;
     void set_localEulerAngles(Vector3 degrees);
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 scale) { localScale_ = scale; }
+    void set_localScale(Vector3 scale) {
+        localScale_ = scale;
+        MarkWorldStale();
+    }
 
     Vector3 position() const;
     void set_position(Vector3 position);
@@ -71,14 +82,38 @@ public:
     static Vector3 QuaternionToEuler(Quaternion rotation);  // each angle in [0, 360)
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0, 1, 0));
 
+    // Changes whenever any transform anywhere changes its parent, so that a
+    // cache of what lies above a transform knows when to look again.
+    static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
 private:
     friend class World;
     friend class GameObject;
+    // This transform and its subtree need their world placement worked out
+    // again. A stale transform's subtree is stale too, so the walk stops at
+    // one; `all` walks on (a hierarchy linked by hand).
+    void MarkWorldStale(bool all = false) {
+        if (worldStale_ && !all) return;
+        worldStale_ = true;
+        for (Transform* child : children_) child->MarkWorldStale(all);
+    }
+    void UpdateWorld() const;
+    // After parent_ was set: the hierarchy version, the world placement and
+    // the active state of the subtree. `rebuilt`: the subtree itself was
+    // linked by hand and nothing cached below can be trusted.
+    void AfterParentChange(bool rebuilt);
+
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    mutable Matrix4 localToWorld_{1.0f};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable bool worldStale_ = true;
+    static inline std::uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace engine

@@ -9,9 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/routine/RoutineScheduler.h"
-#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {
@@ -50,7 +47,7 @@ void Guarded(Component& component, const char* moment, F&& call) {
 }
 }  // namespace
 
-World::World() : routines_(std::make_unique<RoutineScheduler>()) {
+World::World() {
     objects_.reserve(1024);
     components_.reserve(4096);
 }
@@ -62,7 +59,7 @@ World::~World() { Shutdown(); }
 void World::Shutdown() {
     // Components see their destruction moment, so they can leave what they subscribed to.
     DestroyNow(RootObjects());
-    routines_->Clear();
+    for (auto& [type, extension] : extensions_) extension->OnShutdown();
     // Children first, so no object outlives the parent pointer it holds.
     while (!objects_.empty()) objects_.pop_back();
     components_.clear();
@@ -75,12 +72,10 @@ World& World::Get() {
     return *world;
 }
 
-void World::Reset() {
+void World::Clear() {
     if (World* world = Instance().get()) world->Shutdown();
     Instance().reset();
     Time::Reset();
-    Input::Reset();
-    tween::Tweens::Reset();
 }
 
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
@@ -124,6 +119,7 @@ void World::Register(std::unique_ptr<GameObject> object, Transform* parent) {
     if (parent) {
         object->transform_->parent_ = parent;
         parent->children_.push_back(object->transform_);
+        object->transform_->AfterParentChange(false);
     }
     Enroll(std::move(object), parent ? parent->gameObject().sceneHandle_ : activeScene_);
 }
@@ -167,6 +163,7 @@ std::vector<std::unique_ptr<GameObject>> World::CopyDetached(const GameObject& o
         copies[i]->transform_->parent_ = parentCopy->transform_;
         parentCopy->transform_->children_.push_back(copies[i]->transform_);
     }
+    copies.front()->transform_->AfterParentChange(true);
     for (auto& [source, copy] : componentPairs) reflect::CopyFields(*copy, *source, map);
     return copies;
 }
@@ -184,6 +181,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
         root->transform_->localPosition_ = original.transform_->position();
         root->transform_->localRotation_ = original.transform_->rotation();
         root->transform_->localScale_ = original.transform_->lossyScale();
+        root->transform_->MarkWorldStale();
     }
     Register(std::move(copies.front()), parent);
     for (std::size_t i = 1; i < copies.size(); ++i) Enroll(std::move(copies[i]), root->sceneHandle_);
@@ -364,7 +362,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
     }
     if (doomed.empty()) return;
     // One pass over the routines, those started during the moments above included.
-    routines_->StopAllWhere([](const Component& c) { return !c.gameObject_->inWorld_; });
+    ForgetComponents([](const Component& c) { return !c.gameObject_->inWorld_; });
 
     for (Component*& c : components_)
         if (c && !c->gameObject_->inWorld_) c = nullptr;
@@ -377,6 +375,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
         if (!parent || !parent->gameObject().inWorld_) continue;
         parents.push_back(parent);
         parent = nullptr;
+        o->transform_->AfterParentChange(false);
     }
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
@@ -396,7 +395,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
 void World::DestroyComponentNow(Component& component) {
     GameObject& object = component.gameObject();
     SendDisable(component);
-    routines_->StopAll(component);
+    ForgetComponents([&component](const Component& c) { return &c == &component; });
     if (component.created_) Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
@@ -491,14 +490,7 @@ void World::ForEachComponent(F&& f) {
     }
 }
 
-void World::RunFrame(float realDelta) {
-    Time::BeginFrame(realDelta);
-
-    // What was destroyed after the last destruction phase (GUI pass,
-    // end-of-frame routines, a scene's creation, between frames) is gone
-    // before anything of this frame runs.
-    DestroyPending();
-
+void World::RunFixedSteps() {
     fixedAccumulator_ += Time::deltaTime();
     while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
@@ -509,35 +501,33 @@ void World::RunFrame(float realDelta) {
         if (hooks_.physicsStep) hooks_.physicsStep(Time::kFixedDeltaTime);
         Time::EndFixedStep();
     }
+}
 
-    if (hooks_.input) hooks_.input();  // the window pumps its events into Input
-    Input::BeginFrame();
-
+void World::SendStart() {
     ForEachComponent([](Component& c) {
         if (!c.started_ && c.created_ && c.isActiveAndEnabled()) {
             c.started_ = true;
             Guarded(c, "OnStart", [&] { c.OnStart(); });
         }
     });
+}
+
+void World::SendUpdate() {
     ForEachComponent([](Component& c) {
         if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnUpdate", [&] { c.OnUpdate(); });
     });
+}
 
-    routines_->ResumeUpdate();
-    tween::Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
-    if (hooks_.tweens) hooks_.tweens(Time::deltaTime(), Time::unscaledDeltaTime());
-    RunDestruction();
-
-    if (hooks_.render) hooks_.render();
-    if (hooks_.audio) hooks_.audio(Time::unscaledDeltaTime());
-    if (hooks_.beginGui) hooks_.beginGui();
+void World::SendGui() {
     ForEachComponent([](Component& c) {
         if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnGui", [&] { c.OnGui(); });
     });
-    if (hooks_.endGui) hooks_.endGui();
+}
 
-    routines_->ResumeEndOfFrame();
-    CompactComponents();
+void World::EndFrame() { CompactComponents(); }
+
+void World::ForgetComponents(const std::function<bool(const Component&)>& leaving) {
+    for (auto& [type, extension] : extensions_) extension->ForgetComponents(leaving);
 }
 
 // Application moments reach every created component of an active object.

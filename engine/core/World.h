@@ -2,28 +2,8 @@
 // The world: every live scene object, the lifecycle of their components and
 // the frame loop's phases. One world per process; tests reset it.
 //
-// Frame order (World::RunFrame):
-//   0. destruction of what was destroyed after the last frame's destruction
-//      phase (GUI pass, end-of-frame routines, a scene's creation pass,
-//      between frames), so none of it takes part in this frame
-//   1. physics steps as time requires: OnFixedUpdate, then the simulation
-//      step, then contacts and trigger entries
-//   2. input
-//   3. OnStart of components that have not started
-//   4. OnUpdate
-//   5. routines waiting for nothing, for seconds or for another routine
-//   6. tween update
-//   7. destruction of what was destroyed during the frame; scene loads
-//   8. render
-//   9. GUI pass (OnGui)
-//  10. routines waiting for the end of the frame
-//
-// Destroy: from the call on, the object's components get no moment but
-// their disable and destroy moments (no start, update, physics step,
-// contact, GUI or application moment), their routines take no step and
-// tweens on the object write nothing. The object itself lasts until the
-// next destruction phase (7, or 0 of the next frame): handles still read it
-// and FindObjectsOfType still finds it until then.
+// The frame loop that steps them (its order, and what Destroy means within
+// a frame) lives in engine/loop/FrameLoop.h, above the modules it steps.
 
 #include <functional>
 #include <memory>
@@ -37,8 +17,6 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
-
-class RoutineScheduler;
 
 // A backend that plugs into one phase of the frame loop (physics, input,
 // render, GUI drawing, audio). Engine modules register themselves.
@@ -59,13 +37,22 @@ public:
 class WorldExtension {
 public:
     virtual ~WorldExtension() = default;
+    // Components are leaving the world (destroyed, or the world shuts down):
+    // whatever the extension keeps on their behalf stops. Called before they
+    // are deleted.
+    virtual void ForgetComponents(const std::function<bool(const Component&)>& leaving) { (void)leaving; }
+    // The world shuts down: every object has had its destruction moments and
+    // is about to be deleted; drop what is kept for them now.
+    virtual void OnShutdown() {}
 };
 
 class World {
 public:
     static World& Get();
-    // Destroys everything and starts from nothing (tests, shutdown).
-    static void Reset();
+    // Destroys every object and extension and starts time from nothing.
+    // Tests and shutdown call FrameLoop::Reset, which does this and resets
+    // the modules the loop steps as well.
+    static void Clear();
 
     ~World();
 
@@ -111,10 +98,16 @@ public:
                                                                  std::vector<Uncopyable>& uncopyable);
     static void MarkTemplate(GameObject& root);
 
-    // Frame loop.
-    void RunFrame(float realDelta);
+    // The lifecycle's share of each frame phase, for the frame loop
+    // (FrameLoop.h), which calls them in its order.
     FramePhaseHooks& hooks() { return hooks_; }
-    RoutineScheduler& routines() { return *routines_; }
+    void DestroyPending();      // what Destroy was asked for so far
+    void RunFixedSteps();       // the physics steps time requires: OnFixedUpdate, then physicsStep
+    void SendStart();           // OnStart of components that have not started
+    void SendUpdate();          // OnUpdate
+    void RunDestruction();      // what was destroyed during the frame, then scene loads
+    void SendGui();             // OnGui
+    void EndFrame();            // drops the list entries of destroyed components
 
     // Application moments, delivered to every live component.
     void SendApplicationPause(bool paused);
@@ -168,8 +161,6 @@ private:
     void SendContactMoment(GameObject& object, const char* moment, F&& call);
     void Activate(GameObject& root);   // OnCreate/OnEnable down a subtree that became active
     void Deactivate(GameObject& root); // OnDisable down a subtree that became inactive
-    void RunDestruction();
-    void DestroyPending();  // what Destroy was asked for so far
     void MarkDestroyed(GameObject& object, bool inherited);
     void DestroyNow(const std::vector<GameObject*>& objects);  // with their subtrees, as one batch
     void DestroyComponentNow(Component& component);
@@ -177,12 +168,12 @@ private:
     template <class F>
     void ForEachComponent(F&& f);  // over a snapshot of live, in-world components
     void CompactComponents();
+    void ForgetComponents(const std::function<bool(const Component&)>& leaving);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // roots and children, creation order
     std::vector<Component*> components_;                // creation order; null once destroyed
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::function<void()>> afterDestruction_;
-    std::unique_ptr<RoutineScheduler> routines_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldExtension>> extensions_;
     FramePhaseHooks hooks_;
     float fixedAccumulator_ = 0.0f;

@@ -11,6 +11,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Over a year of frames at 60 a second: no run gets there, and frame
+// arithmetic stays far from overflow.
+constexpr std::uint64_t kMaxFrame = 2147483647;
+
 std::optional<InputEvent::Kind> KindFromString(const std::string& text) {
     if (text == "down") return InputEvent::Kind::PointerDown;
     if (text == "move") return InputEvent::Kind::PointerMove;
@@ -135,6 +139,9 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     std::int64_t lastFrame = 0;
     while (std::getline(in, text)) {
         ++lineNumber;
+        // The parser would take a NUL for the end of the line and ignore the rest.
+        if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+            return fail(lineNumber, "a NUL byte at column " + std::to_string(nul + 1) + "; a recording is text");
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         Json line = Json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (line.is_discarded() || !line.is_object()) {
@@ -164,8 +171,11 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
             if (auto screen = line.find("screen"); screen != line.end()) {
                 const bool valid = screen->is_array() && screen->size() == 2 && (*screen)[0].is_number_unsigned() &&
                                    (*screen)[1].is_number_unsigned() && (*screen)[0] > 0 && (*screen)[1] > 0 &&
-                                   (*screen)[0] <= 65536 && (*screen)[1] <= 65536;
-                if (!valid) return fail(lineNumber, "the header's screen must be [width, height] in pixels");
+                                   (*screen)[0] <= RecordingHeader::kMaxScreenSide &&
+                                   (*screen)[1] <= RecordingHeader::kMaxScreenSide;
+                if (!valid)
+                    return fail(lineNumber, "the header's screen must be [width, height] in pixels, from 1 to " +
+                                                std::to_string(RecordingHeader::kMaxScreenSide) + " each");
                 recording.header.screenWidth = (*screen)[0].get<int>();
                 recording.header.screenHeight = (*screen)[1].get<int>();
             }
@@ -174,8 +184,8 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
         }
         if (ended) return fail(lineNumber, "an event after the end line");
         auto frame = line.find("frame");
-        if (frame == line.end() || !frame->is_number_unsigned())
-            return fail(lineNumber, "\"frame\" must be a whole number of at least 0");
+        if (frame == line.end() || !frame->is_number_unsigned() || frame->get<std::uint64_t>() > kMaxFrame)
+            return fail(lineNumber, "\"frame\" must be a whole number from 0 to " + std::to_string(kMaxFrame));
         const std::int64_t frameIndex = static_cast<std::int64_t>(frame->get<std::uint64_t>());
         if (frameIndex < lastFrame) return fail(lineNumber, "frames go backwards");
         lastFrame = frameIndex;

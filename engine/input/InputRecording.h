@@ -6,7 +6,8 @@
 // The file is JSON lines. The first line is the header:
 //   {"format":"parcel-input-recording","version":1,"seed":7,"fixedDt":0.02,"screen":[540,960]}
 // ("fixedDt" is null for a run on real time; "screen", the size in pixels
-// that the pointer positions refer to, may be left out). Then one line per event, in
+// that the pointer positions refer to, at most kMaxScreenSide a side, may be
+// left out). Then one line per event, in
 // the order fed, with the index of the input phase that applied it:
 //   {"frame":12,"event":"down","x":270.0,"y":480.0}
 //   {"frame":13,"event":"move","x":270.0,"y":500.0}
@@ -14,6 +15,7 @@
 //   {"frame":40,"event":"back"}
 // and, when the run ended normally, the number of frames it ran:
 //   {"frame":2400,"event":"end"}
+// A NUL byte anywhere makes the file unreadable: a recording is text.
 
 #include <cstdint>
 #include <fstream>
@@ -29,6 +31,9 @@ namespace engine {
 struct RecordingHeader {
     static constexpr const char* kFormat = "parcel-input-recording";
     static constexpr int kVersion = 1;
+    // A headless replay makes a screen of the recorded size: a side larger
+    // than any display is refused.
+    static constexpr int kMaxScreenSide = 8192;
     std::uint32_t seed = 0;        // engine::Random's seed for the run
     std::optional<float> fixedDt;  // seconds per frame; none: real time
     int screenWidth = 0;           // pixels; 0: not known

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "engine/core/ChildEnvironment.h"
 
 namespace engine {
 
@@ -251,7 +251,8 @@ bool DesktopEntries::Spawn(const std::vector<std::string>& arguments, const std:
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const ChildEnvironment environment;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,81 @@ std::string Sign(const std::string& secret, const std::string& body) {
     return encoded;
 }
 
+// Counts kept in the queue file (the session number, a progression's
+// attempts) are whole numbers from 0 to this. A damaged or edited file may
+// hold anything there; counting on from such a value must never overflow.
+constexpr std::int64_t kMaxStoredCount = 1'000'000'000;
+
+// The stored count under key: a text that is not a count counts as 0, one
+// above the bound as the bound, each with one warning line.
+std::int64_t ReadStoredCount(const std::optional<std::string>& stored, const std::string& key) {
+    if (!stored) return 0;
+    const char* begin = stored->data();
+    const char* end = begin + stored->size();
+    std::int64_t value = 0;
+    const auto [stop, problem] = std::from_chars(begin, end, value);
+    const bool whole = stop == end && !stored->empty();
+    if (whole && problem == std::errc() && value >= 0 && value <= kMaxStoredCount) return value;
+    const bool tooLarge = whole && stored->front() != '-' &&
+                          (problem == std::errc::result_out_of_range || (problem == std::errc() && value > 0));
+    const std::int64_t used = tooLarge ? kMaxStoredCount : 0;
+    Log::Warning(std::string(kLogPrefix) + "The stored " + key + " is not a count from 0 to " +
+                 std::to_string(kMaxStoredCount) + "; it counts as " + std::to_string(used) + ".");
+    return used;
+}
+
+// The service takes texts of at most 64 characters in an event's id parts
+// and ad fields. Cut at 64 bytes, never inside a UTF-8 sequence.
+constexpr std::size_t kMaxTextBytes = 64;
+constexpr std::size_t kMaxDesignParts = 5;
+
+std::string CutText(std::string text) {
+    if (text.size() <= kMaxTextBytes) return text;
+    std::size_t size = kMaxTextBytes;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    text.resize(size);
+    return text;
+}
+
+// A design event's id as the service takes it: one to five ":"-separated
+// parts of 1 to 64 characters. Empty parts are left out, the parts beyond the
+// fifth are joined into it with "_", long parts are cut. Empty when no part
+// is left.
+std::string NormalisedDesignId(const std::string& id) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = id.find(':', start);
+        std::string part = id.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!part.empty()) parts.push_back(std::move(part));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    for (std::size_t i = kMaxDesignParts; i < parts.size(); ++i) parts[kMaxDesignParts - 1] += "_" + parts[i];
+    if (parts.size() > kMaxDesignParts) parts.resize(kMaxDesignParts);
+    std::string normalised;
+    for (std::string& part : parts) {
+        if (!normalised.empty()) normalised += ':';
+        normalised += CutText(std::move(part));
+    }
+    return normalised;
+}
+
+// An ad event's text field as the service takes it: 1 to 64 characters,
+// "unknown" when the game gave none. Warns once when it had to change it.
+std::string NormalisedAdField(const std::string& text, const char* field) {
+    std::string normalised = text.empty() ? std::string("unknown") : CutText(text);
+    if (normalised != text)
+        Log::Warning(std::string(kLogPrefix) + "An ad event's " + field + " \"" + text + "\" is sent as \"" +
+                     normalised + "\" (1 to 64 characters).");
+    return normalised;
+}
+
+// Whether a stored row holds an event body this client wrote: a JSON object.
+// A damaged row never reaches the collector, where it would spoil the whole batch.
+bool IsReadableBody(const std::string& body) {
+    return body.size() >= 2 && body.front() == '{' && body.back() == '}' && OrderedJson::accept(body);
+}
+
 // The service checks the SDK name's spelling: lowercase.
 std::string WireAdSdkName(const std::string& name) { return Lower(name); }
 
@@ -194,9 +270,34 @@ size_t CollectAnswer(char* data, size_t size, size_t count, void* target) {
     return bytes;
 }
 
-int StopAtDeadline(void* abortAtNs, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* deadline = static_cast<std::atomic<std::int64_t>*>(abortAtNs);
-    return SteadyNs(SteadyClock::now()) >= deadline->load() ? 1 : 0;
+// Runs one transfer and gives it up at the deadline. The multi interface's
+// wait wakes at least every 10 ms, so the deadline holds to about that step
+// whatever the collector does (the easy interface's progress callback may
+// come only once a second while nothing arrives).
+CURLcode PerformUntil(CURLM* multi, CURL* curl, const std::atomic<std::int64_t>& deadlineNs) {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            result = CURLE_GOT_NOTHING;
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+            break;
+        }
+        if (SteadyNs(SteadyClock::now()) >= deadlineNs.load()) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    return result;
 }
 
 std::string Describe(const GameAnalyticsQueue::Event& event) {
@@ -330,13 +431,16 @@ GameAnalyticsHttpClient::GameAnalyticsHttpClient(GameAnalyticsSettings settings,
 }
 
 GameAnalyticsHttpClient::~GameAnalyticsHttpClient() {
+    // The sender stops a little before the bound, so that ending its transfer
+    // and joining it fit inside the bound too.
+    const auto windDown = std::min<std::chrono::milliseconds>(options_.flushBound / 10, std::chrono::milliseconds(50));
+    const auto deadline = SteadyClock::now() + options_.flushBound - windDown;
     if (sessionStarted_) {
         OrderedJson event = NewEvent("session_end");
         event["length"] = std::chrono::duration_cast<std::chrono::seconds>(SteadyClock::now() - sessionStart_).count();
         Enqueue(std::move(event));
     }
     if (thread_.joinable()) {
-        const auto deadline = SteadyClock::now() + options_.flushBound;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -391,9 +495,8 @@ void GameAnalyticsHttpClient::EnsureSession() {
     if (sessionStarted_) return;
     sessionStarted_ = true;
     sessionStart_ = SteadyClock::now();
-    std::int64_t previous = 0;
-    if (const auto stored = queue_.GetMeta("session_num")) previous = std::strtoll(stored->c_str(), nullptr, 10);
-    sessionNum_ = std::max<std::int64_t>(previous, 0) + 1;
+    const std::int64_t previous = ReadStoredCount(queue_.GetMeta("session_num"), "session_num");
+    sessionNum_ = std::min(previous + 1, kMaxStoredCount);
     sessionId_ = NewUuidV4();
     const OrderedJson annotations = {{"v", 2},
                                      {"user_id", userId_},
@@ -423,8 +526,7 @@ void GameAnalyticsHttpClient::AddProgressionEvent(GAProgressionStatus status, co
     const std::string key = "attempts:" + progression01;
     auto found = attempts_.find(progression01);
     if (found == attempts_.end()) {
-        const auto stored = queue_.GetMeta(key);
-        found = attempts_.emplace(progression01, stored ? std::strtoll(stored->c_str(), nullptr, 10) : 0).first;
+        found = attempts_.emplace(progression01, ReadStoredCount(queue_.GetMeta(key), key)).first;
     }
     std::int64_t& attempts = found->second;
 
@@ -432,7 +534,7 @@ void GameAnalyticsHttpClient::AddProgressionEvent(GAProgressionStatus status, co
     event["event_id"] = ToString(status) + ":" + progression01;
     GameAnalyticsQueue::MetaValues meta;
     if (status == GAProgressionStatus::Start) {
-        ++attempts;
+        attempts = std::min(attempts + 1, kMaxStoredCount);
         meta.emplace_back(key, std::to_string(attempts));
     } else {
         event["attempt_num"] = std::max<std::int64_t>(attempts, 1);
@@ -447,8 +549,17 @@ void GameAnalyticsHttpClient::AddProgressionEvent(GAProgressionStatus status, co
 
 void GameAnalyticsHttpClient::AddDesignEvent(const std::string& eventName) {
     EnsureSession();
+    const std::string id = NormalisedDesignId(eventName);
+    if (id.empty()) {
+        Log::Warning(std::string(kLogPrefix) + "The design event \"" + eventName +
+                     "\" has no part to send (one to five parts of 1 to 64 characters); it is not sent.");
+        return;
+    }
+    if (id != eventName)
+        Log::Warning(std::string(kLogPrefix) + "The design event \"" + eventName + "\" is sent as \"" + id +
+                     "\" (one to five parts of 1 to 64 characters).");
     OrderedJson event = NewEvent("design");
-    event["event_id"] = eventName;
+    event["event_id"] = id;
     Enqueue(std::move(event));
 }
 
@@ -467,8 +578,8 @@ void GameAnalyticsHttpClient::AddAdEvent(GAAdAction adAction, GAAdType adType, c
     OrderedJson event = NewEvent("ads");
     event["ad_action"] = ToString(adAction);
     event["ad_type"] = ToString(adType);
-    event["ad_sdk_name"] = WireAdSdkName(adSdkName);
-    event["ad_placement"] = adPlacement;
+    event["ad_sdk_name"] = WireAdSdkName(NormalisedAdField(adSdkName, "SDK name"));
+    event["ad_placement"] = NormalisedAdField(adPlacement, "placement");
     Enqueue(std::move(event));
 }
 
@@ -543,14 +654,11 @@ long GameAnalyticsHttpClient::Post(const std::string& path, const std::string& j
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.requestTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopAtDeadline);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abortAtNs_);
     // A loopback collector is on this machine: no proxy stands between.
     if (loopback_) curl_easy_setopt(curl, CURLOPT_PROXY, "");
 
     answer.clear();
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = PerformUntil(static_cast<CURLM*>(multi_), curl, abortAtNs_);
     long status = 0;
     if (rc == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -601,6 +709,21 @@ bool GameAnalyticsHttpClient::SendInit() {
 }
 
 GameAnalyticsHttpClient::Sent GameAnalyticsHttpClient::SendBatch(const std::vector<GameAnalyticsQueue::Event>& events) {
+    std::string error;
+    // A damaged row goes alone: the events batched with it are still sent.
+    if (!std::all_of(events.begin(), events.end(), [](const auto& e) { return IsReadableBody(e.body); })) {
+        std::vector<GameAnalyticsQueue::Event> readable;
+        for (const auto& event : events) {
+            if (IsReadableBody(event.body)) {
+                readable.push_back(event);
+                continue;
+            }
+            WorkerLog(LogType::Error, "Queued event " + std::to_string(event.id) + " (" +
+                                          std::to_string(event.body.size()) + " bytes) is unreadable and is dropped.");
+            if (!queue_.Remove({event.id}, error)) WorkerLog(LogType::Error, "Cannot remove it: " + error);
+        }
+        return readable.empty() ? Sent::Dropped : SendBatch(readable);
+    }
     std::string json = "[";
     for (const auto& event : events) {
         if (json.size() > 1) json += ',';
@@ -613,7 +736,6 @@ GameAnalyticsHttpClient::Sent GameAnalyticsHttpClient::SendBatch(const std::vect
 
     std::vector<std::int64_t> ids;
     for (const auto& event : events) ids.push_back(event.id);
-    std::string error;
     const auto drop = [&](const std::string& why) {
         WorkerLog(LogType::Error, why + "; dropped: " + DescribeAll(events));
         if (!queue_.Remove(ids, error)) WorkerLog(LogType::Error, "Cannot remove dropped events: " + error);
@@ -663,7 +785,11 @@ GameAnalyticsHttpClient::Sent GameAnalyticsHttpClient::SendBatch(const std::vect
 
 void GameAnalyticsHttpClient::Run() {
     curl_ = curl_easy_init();
-    if (!curl_) {
+    multi_ = curl_multi_init();
+    if (!curl_ || !multi_) {
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        curl_ = multi_ = nullptr;
         WorkerLog(LogType::Error, "Cannot start an HTTP transfer; events stay queued for a later launch.");
         return;
     }
@@ -711,7 +837,8 @@ void GameAnalyticsHttpClient::Run() {
         if (stopping_) break;  // everything that could be sent is sent
     }
     curl_easy_cleanup(static_cast<CURL*>(curl_));
-    curl_ = nullptr;
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl_ = multi_ = nullptr;
 }
 
 // ---- choice of client -----------------------------------------------------------

@@ -162,11 +162,12 @@ private:
     std::chrono::steady_clock::time_point stopDeadline_;
     std::vector<std::pair<LogType, std::string>> pendingLog_;
     std::atomic<bool> hasPendingLog_{false};
-    // Read by the transfer's progress callback to cut a request at the deadline.
+    // Read while a request runs, to cut it at the deadline.
     std::atomic<std::int64_t> abortAtNs_{INT64_MAX};
 
     // Sending thread state.
     void* curl_ = nullptr;
+    void* multi_ = nullptr;  // runs curl_'s transfers, so that they can be cut at any moment
     bool initDone_ = false;
     bool blocked_ = false;  // 401 or enabled false: nothing more to send
     std::int64_t clockOffset_ = 0;

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/SocialAchievementsScreen.h"
+#include "engine/reflect/Type.h"
 
 namespace engine {
 namespace {
@@ -27,12 +28,16 @@ void Finish(const ISocialService::Completion& done, bool success) {
     if (done) done(success);
 }
 
-// The table in text, or nothing when the text is not a JSON object.
+// The table in text, or nothing when the text is not a JSON object (or
+// holds what the record reader refuses, such as a NUL byte).
 std::optional<Json> ParseTable(const std::string& text) {
     if (text.empty()) return Json::object();
-    Json table = Json::parse(text, nullptr, false);
-    if (table.is_discarded() || !table.is_object()) return std::nullopt;
-    return table;
+    try {
+        Json table = reflect::ParseRecordText(text);
+        if (table.is_object()) return table;
+    } catch (const reflect::ReadError&) {
+    }
+    return std::nullopt;
 }
 
 // The table under key, ready to be changed and written back. An unreadable

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
 #include "engine/reflect/Type.h"
 
 namespace engine::reflect {
@@ -78,73 +76,6 @@ struct FieldOps<T, std::enable_if_t<std::is_enum_v<T>>> {
         value = static_cast<T>(in.get<Underlying>());
     }
     static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
-};
-
-// Fixed-size float vectors and colours, as JSON arrays.
-template <class T>
-struct FloatArrayOps {
-    static constexpr int kCount = sizeof(T) / sizeof(float);
-    static float* Data(T& v) { return reinterpret_cast<float*>(&v); }
-    static const float* Data(const T& v) { return reinterpret_cast<const float*>(&v); }
-    static void Write(const T& value, OrderedJson& out) {
-        out = OrderedJson::array();
-        for (int i = 0; i < kCount; ++i) out.push_back(Data(value)[i]);
-    }
-    static void Read(T& value, const Json& in, ReadContext&) {
-        // Colours may leave out alpha.
-        const bool isColor = std::is_same_v<T, Color>;
-        if (!in.is_array() || !(int(in.size()) == kCount || (isColor && int(in.size()) == kCount - 1)))
-            throw ReadError("expected an array of " + std::to_string(kCount) + " numbers");
-        for (int i = 0; i < int(in.size()); ++i) {
-            if (!in[i].is_number()) throw ReadError("expected an array of numbers");
-            Data(value)[i] = in[i].get<float>();
-        }
-    }
-    static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
-};
-template <> struct FieldOps<Vector2> : FloatArrayOps<Vector2> {};
-template <> struct FieldOps<Vector3> : FloatArrayOps<Vector3> {};
-template <> struct FieldOps<Vector4> : FloatArrayOps<Vector4> {};
-template <> struct FieldOps<Color> : FloatArrayOps<Color> {};
-
-template <>
-struct FieldOps<Color32> {
-    static void Write(const Color32& c, OrderedJson& out) { out = OrderedJson::array({c.r, c.g, c.b, c.a}); }
-    static void Read(Color32& c, const Json& in, ReadContext&) {
-        if (!in.is_array() || in.size() != 4) throw ReadError("expected an array of 4 bytes");
-        std::uint8_t* channels[] = {&c.r, &c.g, &c.b, &c.a};
-        for (int i = 0; i < 4; ++i) {
-            if (!in[i].is_number_integer() || in[i].get<int>() < 0 || in[i].get<int>() > 255)
-                throw ReadError("expected an array of 4 bytes");
-            *channels[i] = static_cast<std::uint8_t>(in[i].get<int>());
-        }
-    }
-    static void Copy(Color32& c, const Color32& source, const CopyContext&) { c = source; }
-};
-
-// Picks the wanted object out of a scene object for a reference of type T.
-template <class T>
-Object* PickReferenced(GameObject* object);
-
-// References: written as null (records never hold them), read through the
-// context, remapped into the copy.
-template <class T>
-struct FieldOps<Ref<T>> {
-    static void Write(const Ref<T>&, OrderedJson& out) { out = nullptr; }
-    static void Read(Ref<T>& value, const Json& in, ReadContext& context) {
-        if (in.is_null()) {
-            value = nullptr;
-            return;
-        }
-        Object* object = context.Resolve(
-            in, [](GameObject* go) { return PickReferenced<T>(go); },
-            [](Object* asset) -> Object* { return dynamic_cast<T*>(asset); });
-        value = Ref<T>(static_cast<T*>(object));
-    }
-    static void Copy(Ref<T>& value, const Ref<T>& source, const CopyContext& context) {
-        T* original = source.get();
-        value = original ? Ref<T>(static_cast<T*>(context.Remap(original))) : source;
-    }
 };
 
 // Lists.
@@ -296,14 +227,18 @@ struct Registrar {
 // Declares a reflected class's type. Base is the reflected base class, or
 // engine::reflect::Reflected for a root record type. The class's Describe
 // function (optional) lists its own fields; those of Base come first.
-#define PARCEL_TYPE(Class, Base)                                                                       \
+#define PARCEL_TYPE(Class, Base) PARCEL_TYPE_MADE_BY(Class, Base, ::engine::reflect::detail::FactoryFor<Class>())
+// The same for a base class that is never made by name (no file or record
+// may ask for one), though C++ could construct it.
+#define PARCEL_ABSTRACT_TYPE(Class, Base) PARCEL_TYPE_MADE_BY(Class, Base, nullptr)
+
+#define PARCEL_TYPE_MADE_BY(Class, Base, factory)                                                      \
 public:                                                                                                \
     static const ::engine::reflect::TypeInfo& StaticType() {                                           \
         static const ::engine::reflect::TypeInfo type = [] {                                           \
             std::vector<::engine::reflect::FieldInfo> fields = ::engine::reflect::ParentFields<Base>(); \
             for (auto& field : ::engine::reflect::detail::CollectFields<Class>()) fields.push_back(std::move(field)); \
-            return ::engine::reflect::TypeInfo(#Class, ::engine::reflect::ParentType<Base>(),          \
-                                               ::engine::reflect::detail::FactoryFor<Class>(),         \
+            return ::engine::reflect::TypeInfo(#Class, ::engine::reflect::ParentType<Base>(), factory,  \
                                                std::move(fields));                                     \
         }();                                                                                           \
         return type;                                                                                   \

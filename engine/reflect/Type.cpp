@@ -83,18 +83,35 @@ void FromJson(Reflected& object, const Json& json) {
     FromJson(object, json, context);
 }
 
+bool NestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json ParseRecordText(const std::string& text, int maxDepth) {
-    struct TooDeep {};
-    try {
-        return Json::parse(text, [maxDepth](int depth, Json::parse_event_t event, Json&) {
-            // depth counts the containers open around this one.
-            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-                depth >= maxDepth)
-                throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
+    // The parser would take a NUL for the end of the text and drop the rest.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        throw ReadError("the text holds a NUL byte at byte " + std::to_string(nul));
+    if (NestsDeeperThan(text, maxDepth))
         throw ReadError("the text is nested deeper than " + std::to_string(maxDepth) + " levels");
+    try {
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
         // The library's message quotes the last token read, which can be the
         // whole text; the position says enough.

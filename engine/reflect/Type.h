@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -112,6 +113,12 @@ void FromJson(Reflected& object, const Json& json, ReadContext& context);
 // Lenient form for records: missing keys keep defaults, unknown keys are ignored.
 void FromJson(Reflected& object, const Json& json);
 void CopyFields(Reflected& destination, const Reflected& source, const CopyContext& context);
+
+// Whether text opens more than maxDepth arrays and objects inside one
+// another (brackets inside strings do not count). One pass over the text,
+// so deep nesting is refused before the parser builds anything; the text
+// need not be valid JSON.
+bool NestsDeeperThan(std::string_view text, int maxDepth);
 
 // A stored record's text as JSON. Nesting deeper than maxDepth is refused
 // while parsing, before any tree is built (anything walking a text nested

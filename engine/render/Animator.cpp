@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/CanvasPass.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -182,7 +182,7 @@ void Animator::Bind() {
             GameObject& object = target->gameObject();
             b.sprite = object.GetComponent<SpriteRenderer>();
             if (!b.sprite) b.mesh = object.GetComponent<MeshRenderer>();
-            if (!b.sprite && !b.mesh) b.graphic = object.GetComponent<Graphic>();
+            if (!b.sprite && !b.mesh) b.graphic = CanvasPass::graphicOf ? CanvasPass::graphicOf(object) : nullptr;
             if (!b.sprite && !b.mesh && !b.graphic) {
                 Log::Warning("[Animator] Nothing coloured at \"" + curve.path + "\"" + where);
                 continue;
@@ -219,7 +219,7 @@ void Animator::Pose() {
                 Color* color = nullptr;
                 if (SpriteRenderer* s = b.sprite.get()) color = &s->color;
                 else if (MeshRenderer* m = b.mesh.get()) color = &m->color;
-                else if (Graphic* g = b.graphic.get()) color = &g->color;
+                else if (Component* g = b.graphic.get()) color = CanvasPass::colorOfGraphic(*g);
                 if (!color) break;
                 color->r = v.value.x;
                 color->g = v.value.y;

@@ -46,7 +46,6 @@ namespace engine {
 class Transform;
 class SpriteRenderer;
 class MeshRenderer;
-class Graphic;
 
 struct AnimatorState : reflect::Reflected {
     PARCEL_TYPE(AnimatorState, ::engine::reflect::Reflected)
@@ -111,7 +110,7 @@ private:
         Ref<Transform> target;
         Ref<SpriteRenderer> sprite;
         Ref<MeshRenderer> mesh;
-        Ref<Graphic> graphic;
+        Ref<Component> graphic;  // a canvas graphic (CanvasPass)
     };
 
     int FindState(const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -65,17 +66,6 @@ void Emit(const std::vector<DrawItem>& items, const std::vector<std::uint32_t>& 
     }
 }
 
-// Opaque order: shader, material, mesh, texture.
-bool OpaqueBefore(const DrawItem& a, const DrawItem& b) {
-    const Material& ma = MaterialOf(a);
-    const Material& mb = MaterialOf(b);
-    const int sa = static_cast<int>(FramePlan::ShaderOf(ma)), sb = static_cast<int>(FramePlan::ShaderOf(mb));
-    if (sa != sb) return sa < sb;
-    if (&ma != &mb) return ma.instanceId() < mb.instanceId();
-    if (a.mesh != b.mesh) return a.mesh->serial() < b.mesh->serial();
-    return std::less<const Texture2D*>()(a.texture, b.texture);
-}
-
 }  // namespace
 
 void FramePlan::Collect() {
@@ -109,28 +99,37 @@ float FramePlan::Alpha(const Material* material) {
 void FramePlan::PlanCamera(const Camera& camera, PassPlan& out) const {
     out.Clear();
     const auto& items = draws_.items();
-    order_.clear();
-    for (std::uint32_t i = 0; i < items.size(); ++i)
-        if (Drawable(items[i]) && !IsTransparent(MaterialOf(items[i]))) order_.push_back(i);
-    // std::sort with the index as the last key: as stable as a stable sort, without its buffer.
-    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (OpaqueBefore(items[a], items[b])) return true;
-        if (OpaqueBefore(items[b], items[a])) return false;
-        return a < b;
-    });
-    Emit(items, order_, false, &camera, out);
-
+    keys_.clear();
     order_.clear();
     depth_.assign(items.size(), 0.0f);
     const Vector3 eye = camera.transform().position();
     const Vector3 forward = camera.transform().forward();
+    // The material is looked at once per draw here, not in every comparison of the sorts.
     for (std::uint32_t i = 0; i < items.size(); ++i) {
-        if (!Drawable(items[i]) || !IsTransparent(MaterialOf(items[i]))) continue;
+        const DrawItem& item = items[i];
+        if (!Drawable(item)) continue;
+        const Material& material = MaterialOf(item);
+        if (!IsTransparent(material)) {
+            keys_.push_back({static_cast<std::uint32_t>(ShaderOf(material)), i, material.instanceId(),
+                             item.mesh->serial(), reinterpret_cast<std::uintptr_t>(item.texture)});
+            continue;
+        }
         order_.push_back(i);
-        const Vector3 origin(items[i].model[3]);
+        const Vector3 origin(item.model[3]);
         // Distance along the view for orthographic cameras, from the eye otherwise.
         depth_[i] = camera.orthographic ? glm::dot(origin - eye, forward) : glm::length(origin - eye);
     }
+
+    // Opaque: by shader, material, mesh and texture, then the draw's own
+    // index, so equal draws keep their order without a stable sort's buffer.
+    std::sort(keys_.begin(), keys_.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+        return std::tie(a.shader, a.material, a.mesh, a.texture, a.index) <
+               std::tie(b.shader, b.material, b.mesh, b.texture, b.index);
+    });
+    opaque_.clear();
+    for (const OpaqueKey& key : keys_) opaque_.push_back(key.index);
+    Emit(items, opaque_, false, &camera, out);
+
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         return depth_[a] != depth_[b] ? depth_[a] > depth_[b] : a < b;
     });

@@ -2,7 +2,8 @@
 // What a frame draws, worked out without any graphics device: the draws of
 // the renderables, grouped into instanced batches per camera and for the
 // shadow map, and the overlay quads turned into vertices. Both renderers use
-// it, so the null renderer's statistics are those of the OpenGL one.
+// it, so the null renderer's statistics (when it is asked to plan) are those
+// of the OpenGL one.
 
 #include <cstdint>
 #include <vector>
@@ -89,7 +90,18 @@ public:
     static float Alpha(const Material* material);
 
 private:
+    // An opaque draw's place in the camera's order, worked out once per draw.
+    struct OpaqueKey {
+        std::uint32_t shader;
+        std::uint32_t index;  // in draws_
+        std::uint64_t material;
+        std::uint64_t mesh;
+        std::uintptr_t texture;
+    };
+
     DrawList draws_;
+    mutable std::vector<OpaqueKey> keys_;
+    mutable std::vector<std::uint32_t> opaque_;
     mutable std::vector<std::uint32_t> order_;
     mutable std::vector<float> depth_;
 };

@@ -99,25 +99,33 @@ public:
         DeleteFramebuffers(1, &shadowFramebuffer_);
         for (GLuint b : {instanceBuffer_, screenBuffer_, guiVertexBuffer_, guiIndexBuffer_}) DeleteBuffers(1, &b);
         for (GLuint a : {emptyVao_, screenVao_, guiVao_}) DeleteVertexArrays(1, &a);
-        for (Program* p : {&lit_, &unlit_, &depth_, &sky_, &screen_}) DeleteProgram(p->id);
+        for (Program* p : {&litForms_[0], &litForms_[1], &litForms_[2], &unlit_, &depth_, &sky_, &screen_})
+            DeleteProgram(p->id);
         if (frameBeforeDone_) DeleteSync(frameBeforeDone_);
     }
 
     void SetDevice(GraphicsDeviceInfo info) { device_ = std::move(info); }
 
     bool Init(std::string& error) {
-        if (!Build(lit_, gl_shaders::kMeshVertex, gl_shaders::kLitFragment, error, gl_shaders::kMeshFragmentCommon) ||
-            !Build(unlit_, gl_shaders::kMeshVertex, gl_shaders::kUnlitFragment, error, gl_shaders::kMeshFragmentCommon) ||
+        static constexpr const char* kShadowTaps[] = {"#define SHADOW_TAPS 0\n", "#define SHADOW_TAPS 1\n",
+                                                      "#define SHADOW_TAPS 4\n"};
+        for (int form = 0; form < 3; ++form)
+            if (!Build(litForms_[form], gl_shaders::kMeshVertex, gl_shaders::kLitFragment, error,
+                       std::string(kShadowTaps[form]) + gl_shaders::kMeshFragmentCommon))
+                return false;
+        if (!Build(unlit_, gl_shaders::kMeshVertex, gl_shaders::kUnlitFragment, error, gl_shaders::kMeshFragmentCommon) ||
             !Build(depth_, gl_shaders::kMeshVertex, gl_shaders::kDepthFragment, error) ||
             !Build(sky_, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, error) ||
             !Build(screen_, gl_shaders::kScreenVertex, gl_shaders::kScreenFragment, error))
             return false;
-        for (Program* p : {&lit_, &unlit_, &sky_, &screen_}) {
+        for (Program* p : {&litForms_[0], &litForms_[1], &litForms_[2], &unlit_, &sky_, &screen_}) {
             UseProgram(p->id);
             Uniform1i((*p)["uTexture"], 0);
         }
-        UseProgram(lit_.id);
-        Uniform1i(lit_["uShadowMap"], 1);
+        for (Program& lit : litForms_) {
+            UseProgram(lit.id);
+            Uniform1i(lit["uShadowMap"], 1);
+        }
 
         GenBuffers(1, &instanceBuffer_);
         GenVertexArrays(1, &emptyVao_);
@@ -280,31 +288,33 @@ protected:
 
         const Vector3 eye = camera.transform().position();
         const bool fog = lighting.settings && settings.fog;
-        for (Program* p : {&lit_, &unlit_}) {
+        // The lit program's form for this frame's shadows.
+        Program& lit = litForms_[!lighting.shadows ? 0 : lighting.softShadows ? 2 : 1];
+        for (Program* p : {&lit, &unlit_}) {
             UseProgram(p->id);
             UniformMatrix4fv((*p)["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
             Uniform3f((*p)["uCameraPosition"], eye.x, eye.y, eye.z);
             SetColor3((*p)["uFogColor"], settings.fogColor);
             Uniform3f((*p)["uFog"], settings.fogStart, settings.fogEnd, fog ? 1.0f : 0.0f);
         }
-        UseProgram(lit_.id);
-        UniformMatrix4fv(lit_["uLightViewProjection"], 1, GL_FALSE, glm::value_ptr(lighting.lightViewProjection));
-        Uniform1f(lit_["uShadowNormalOffset"], lighting.shadowTexelWorld * 1.5f);
-        Uniform1f(lit_["uShadows"], lighting.shadows ? 1.0f : 0.0f);
+        UseProgram(lit.id);
+        UniformMatrix4fv(lit["uLightViewProjection"], 1, GL_FALSE, glm::value_ptr(lighting.lightViewProjection));
+        Uniform1f(lit["uShadowNormalOffset"], lighting.shadowTexelWorld * 1.5f);
+        Uniform1f(lit["uShadows"], lighting.shadows ? 1.0f : 0.0f);
         const float texel = 1.0f / static_cast<float>(options_.shadowMapSize);
-        Uniform2f(lit_["uShadowTexel"], texel, texel);
+        Uniform2f(lit["uShadowTexel"], texel, texel);
         if (lighting.light) {
             const Vector3 d = lighting.light->direction();
-            Uniform3f(lit_["uLightDirection"], d.x, d.y, d.z);
-            SetColor3(lit_["uLightColor"], lighting.light->color, lighting.light->intensity);
-            Uniform1f(lit_["uShadowStrength"], std::clamp(lighting.light->shadowStrength, 0.0f, 1.0f));
+            Uniform3f(lit["uLightDirection"], d.x, d.y, d.z);
+            SetColor3(lit["uLightColor"], lighting.light->color, lighting.light->intensity);
+            Uniform1f(lit["uShadowStrength"], std::clamp(lighting.light->shadowStrength, 0.0f, 1.0f));
         } else {
-            Uniform3f(lit_["uLightDirection"], 0, -1, 0);
-            Uniform3f(lit_["uLightColor"], 0, 0, 0);
-            Uniform1f(lit_["uShadowStrength"], 0.0f);
+            Uniform3f(lit["uLightDirection"], 0, -1, 0);
+            Uniform3f(lit["uLightColor"], 0, 0, 0);
+            Uniform1f(lit["uShadowStrength"], 0.0f);
         }
-        SetColor3(lit_["uAmbientSky"], settings.ambientColor);
-        SetColor3(lit_["uAmbientGround"], settings.ambientColor, 0.55f);
+        SetColor3(lit["uAmbientSky"], settings.ambientColor);
+        SetColor3(lit["uAmbientGround"], settings.ambientColor, 0.55f);
         ActiveTexture(GL_TEXTURE1);
         BindTexture(GL_TEXTURE_2D, shadowTexture_);
         ActiveTexture(GL_TEXTURE0);
@@ -343,7 +353,7 @@ protected:
                     FrontFace(GL_CW);  // the winding rule of Mesh.h
                 }
             }
-            Program& program = batch.shader == ShaderKind::Lit ? lit_ : unlit_;
+            Program& program = batch.shader == ShaderKind::Lit ? lit : unlit_;
             if (program.id != currentProgram) {
                 UseProgram(program.id);
                 currentProgram = program.id;
@@ -474,13 +484,13 @@ private:
 
     // fragmentShared, when given, goes before the fragment source (the mesh shaders' common part).
     bool Build(Program& program, const char* vertexSource, const char* fragmentSource, std::string& error,
-               const char* fragmentShared = "") {
+               const std::string& fragmentShared = "") {
         const std::string prefix = options_.gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                                    "precision highp sampler2DShadow;\n"
                                                  : "#version 330 core\n";
-        auto compile = [&](GLenum kind, const char* shared, const char* source) -> GLuint {
+        auto compile = [&](GLenum kind, const std::string& shared, const char* source) -> GLuint {
             const GLuint shader = CreateShader(kind);
-            const char* parts[] = {prefix.c_str(), shared, source};
+            const char* parts[] = {prefix.c_str(), shared.c_str(), source};
             ShaderSource(shader, 3, parts, nullptr);
             CompileShader(shader);
             GLint ok = 0;
@@ -619,7 +629,9 @@ private:
     }
 
     GlRendererOptions options_;
-    Program lit_, unlit_, depth_, sky_, screen_;
+    // The lit program in its three forms, by ShadowQuality: no shadows, hard, soft.
+    Program litForms_[3];
+    Program unlit_, depth_, sky_, screen_;
     GLuint instanceBuffer_ = 0, emptyVao_ = 0, whiteTexture_ = 0;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     GLuint screenVao_ = 0, screenBuffer_ = 0;

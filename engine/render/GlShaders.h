@@ -93,9 +93,19 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
+// SHADOW_TAPS, defined by the renderer for each of the lit program's three
+// forms: 0 (no shadow map is drawn), 1 (hard: the comparison sampler's own
+// two-by-two filter) or 4 (soft). A software rasteriser runs both sides of a
+// branch, so the forms are compiled apart rather than chosen by a uniform.
 float ShadowLight() {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, p);
+#else
     // Four taps, each filtered over two by two texels by the comparison
     // sampler: soft edges over about three texels.
     vec2 d = uShadowTexel * 0.75;
@@ -104,6 +114,8 @@ float ShadowLight() {
     sum += texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
     return sum * 0.25;
+#endif
+#endif
 }
 
 void main() {
@@ -117,7 +129,11 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // A faint sheen towards the light keeps flat colours from looking dead.
     vec3 view = normalize(uCameraPosition - vWorld);
-    float sheen = pow(max(dot(n, normalize(toLight + view)), 0.0), 24.0) * 0.12 * lit;
+    // h^24 by squaring: the same value as pow(), far cheaper on a software rasteriser.
+    float h = max(dot(n, normalize(toLight + view)), 0.0);
+    float h2 = h * h;
+    float h8 = h2 * h2 * h2 * h2;
+    float sheen = h8 * h8 * h8 * 0.12 * lit;
     vec3 rgb = albedo.rgb * (ambient + uLightColor * diffuse * lit) + uLightColor * sheen;
     fragColor = vec4(Fogged(rgb), albedo.a);
 }

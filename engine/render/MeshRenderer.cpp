@@ -49,7 +49,7 @@ void MeshRenderer::CollectDraws(DrawList& out) {
     item.castShadows = castShadows;
     item.receiveShadows = receiveShadows;
     item.tint = color;
-    item.deformation = StretchDeformer::For(*this);
+    item.deformation = StretchDeformer::For(*this, deformers_);
     out.Add(item);
 }
 

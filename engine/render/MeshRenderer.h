@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/StretchDeformer.h"
 
 namespace engine {
 
@@ -44,6 +45,11 @@ public:
 
     void CollectDraws(DrawList& out) override;
 
+protected:
+    // The mesh is resolved once the object is first active, so that an
+    // unknown name is reported even in a run that draws nothing.
+    void OnCreate() override { sharedMesh(); }
+
 private:
     const Mesh* custom_ = nullptr;
     const Mesh* resolved_ = nullptr;
@@ -51,6 +57,7 @@ private:
     Vector3 scale_{1, 1, 1};
     std::string resolvedName_;
     bool reportedBadName_ = false;
+    StretchDeformer::Lookup deformers_;
 };
 
 }  // namespace engine

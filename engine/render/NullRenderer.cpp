@@ -1,6 +1,9 @@
-// The renderer of headless runs: it plans every pass (so statistics and the
-// renderables' collection behave as with a device) and draws nothing.
+// The renderer of headless runs: it draws nothing. A headless run has no
+// picture, so by default it plans nothing either; with planDraws it plans
+// every pass (so statistics and the renderables' collection behave as with a
+// device).
 
+#include "engine/render/Overlay.h"
 #include "engine/render/PlannedRenderer.h"
 
 namespace engine {
@@ -8,8 +11,15 @@ namespace {
 
 class NullRenderer final : public PlannedRenderer {
 public:
-    NullRenderer() : PlannedRenderer(2048) {}
+    explicit NullRenderer(const NullRendererOptions& options) : PlannedRenderer(2048), options_(options) {}
     const char* name() const override { return "null"; }
+    void RenderFrame() override {
+        if (options_.planDraws) {
+            PlannedRenderer::RenderFrame();
+            return;
+        }
+        Overlay::Clear();  // whatever was queued directly goes with the frame
+    }
     bool ReadPixels(int& width, int& height, std::vector<Color32>& pixels) override {
         width = height = 0;
         pixels.clear();
@@ -21,10 +31,15 @@ protected:
     void DrawCamera(const Camera&, const PassPlan&, const FrameLighting&) override {}
     void DrawOverlay(const OverlayPlan&) override {}
     void DrawGui() override {}
+
+private:
+    NullRendererOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> CreateNullRenderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> CreateNullRenderer(const NullRendererOptions& options) {
+    return std::make_unique<NullRenderer>(options);
+}
 
 }  // namespace engine

@@ -12,10 +12,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CanvasPass.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -350,7 +350,7 @@ const Material& ParticleSystem::DefaultMaterial() {
 
 Matrix4 ParticleSystem::SimulationToWorld() const {
     CanvasPlacement placement;
-    if (!RectTransform::PlacementOf(gameObject(), placement)) return transform().localToWorldMatrix();
+    if (!CanvasPass::PlacementOf(gameObject(), placement)) return transform().localToWorldMatrix();
     // On a canvas the "world" is the canvas, in canvas units from the screen's
     // bottom-left; the local frame is the object's placed one, turned by its rotation.
     const Vector2 origin = placement.origin / placement.canvasScale;
@@ -373,7 +373,7 @@ const Material& ParticleSystem::DrawnMaterial() const { return material ? *mater
 void ParticleSystem::DrawOnCanvas(float alpha) {
     if (particles_.empty()) return;
     CanvasPlacement placement;
-    if (!RectTransform::PlacementOf(gameObject(), placement)) return;
+    if (!CanvasPass::PlacementOf(gameObject(), placement)) return;
     const Material& look = DrawnMaterial();
     const Texture2D* texture = look.texture.empty() ? &DefaultTexture() : TextureLibrary::Get(look.texture);
     const Matrix4 toCanvas = SimulationToWorld();

@@ -9,8 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/Gui.h"
+#include "engine/render/CanvasPass.h"
 
 namespace engine {
 namespace {
@@ -70,11 +71,12 @@ void PlannedRenderer::RenderFrame() {
             shadowCamera = camera;
     if (!shadowCamera && !cameras.empty()) shadowCamera = cameras.front();
     if (lighting.light && lighting.light->shadows && lighting.light->intensity > 0.0f && shadowCamera &&
-        lighting.light->shadowDistance > 0.0f) {
+        lighting.light->shadowDistance > 0.0f && QualitySettings::shadows() != ShadowQuality::Disable) {
         Vector3 centre;
         float radius = 1.0f;
         ShadowBounds(*shadowCamera, lighting.light->shadowDistance, centre, radius);
         lighting.shadows = true;
+        lighting.softShadows = QualitySettings::shadows() == ShadowQuality::All;
         lighting.lightViewProjection = FitShadow(lighting.light->direction(), centre, radius, shadowMapSize_);
         lighting.shadowTexelWorld = 2.0f * radius / static_cast<float>(shadowMapSize_);
         plan_.PlanShadows(shadowPass_);
@@ -110,7 +112,7 @@ void PlannedRenderer::RenderFrame() {
 void PlannedRenderer::RenderGui() {
     stats_.drawCalls -= stats_.guiDrawCalls;
     stats_.guiDrawCalls = 0;
-    if (!Gui::hasDrawData()) return;
+    if (!CanvasPass::hasGuiDrawData || !CanvasPass::hasGuiDrawData()) return;
     const ImDrawData* data = ImGui::GetDrawData();
     if (!data || !data->Valid) return;
     for (int i = 0; i < data->CmdListsCount; ++i)

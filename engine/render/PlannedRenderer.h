@@ -15,6 +15,7 @@ struct FrameLighting {
     const Light* light = nullptr;               // null: no direct light
     const RenderSettings* settings = nullptr;   // null: default sky and ambient, no fog
     bool shadows = false;                       // the shadow map is drawn and read
+    bool softShadows = false;                   // read with the four-tap filter
     Matrix4 lightViewProjection{1.0f};          // world to the shadow map's clip space
     float shadowTexelWorld = 0.0f;              // one shadow-map texel in metres
 };

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Canvas.h"
+#include "engine/render/CanvasPass.h"
 
 namespace engine {
 namespace {
@@ -28,7 +28,7 @@ Renderable::~Renderable() {
     registry.pop_back();
 }
 
-bool Renderable::livesOnCanvas() const { return gameObject().GetComponentInParent<Canvas>() != nullptr; }
+bool Renderable::livesOnCanvas() const { return CanvasPass::LivesOnCanvas(gameObject()); }
 
 const std::vector<Renderable*>& Renderable::All() { return Registry(); }
 

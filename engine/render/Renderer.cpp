@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/World.h"
-#include "engine/ui/Gui.h"
+#include "engine/render/CanvasPass.h"
 
 namespace engine {
 
@@ -15,9 +15,11 @@ void Renderer::Install(World& world) {
     current_ = this;
     Device::SetGraphicsDevice(device_);
     world.hooks().render = [this] { RenderFrame(); };
-    world.hooks().beginGui = [] { Gui::BeginFrame(); };
+    world.hooks().beginGui = [] {
+        if (CanvasPass::beginGui) CanvasPass::beginGui();
+    };
     world.hooks().endGui = [this] {
-        Gui::EndFrame();
+        if (CanvasPass::endGui) CanvasPass::endGui();
         RenderGui();
     };
 }

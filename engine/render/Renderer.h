@@ -3,7 +3,8 @@
 // phase, then the immediate-mode GUI after the GUI pass. Two backends share
 // this interface and the same frame plan (FramePlan.h), so their statistics
 // agree: the OpenGL one (a window or offscreen GL context) and a null one
-// for headless runs, which plans every pass but draws nothing.
+// for headless runs, which draws nothing and, unless asked to plan the
+// passes anyway (for their statistics), does no work for drawing at all.
 //
 // Order of a frame:
 //   1. every active, enabled Renderable adds its draws (Renderable.h)
@@ -69,7 +70,14 @@ protected:
     GraphicsDeviceInfo device_;  // the null renderer keeps the plain values
 };
 
-std::unique_ptr<Renderer> CreateNullRenderer();
+struct NullRendererOptions {
+    // Plan every pass as a device renderer would, for the statistics (tests,
+    // benchmarks of the planning). Off, a frame only lets go of the queued
+    // overlay: nothing is asked of the renderables and the statistics stay 0,
+    // but for the GUI's draw commands.
+    bool planDraws = false;
+};
+std::unique_ptr<Renderer> CreateNullRenderer(const NullRendererOptions& options = {});
 
 // Needs a current OpenGL 3.3 core (or OpenGL ES 3.0) context; getProc loads
 // its functions. Returns null, with the reason in `error`, when the context

@@ -36,7 +36,7 @@ void SpriteRenderer::CollectDraws(DrawList& out) {
     item.tint = color;
     item.texture = currentTexture();
     item.faceCamera = faceCamera;
-    item.deformation = StretchDeformer::For(*this);
+    item.deformation = StretchDeformer::For(*this, deformers_);
     out.Add(item);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/StretchDeformer.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ public:
 
 private:
     Ref<Texture2D> texture_;
+    StretchDeformer::Lookup deformers_;
 };
 
 }  // namespace engine

@@ -16,14 +16,18 @@ Deformation StretchDeformer::deformation() const {
     return d;
 }
 
-Deformation StretchDeformer::For(const Component& component) {
+Deformation StretchDeformer::For(const Component& component, Lookup& lookup) {
     if (liveCount_ == 0) return {};
-    for (const Transform* t = &component.transform(); t; t = t->parent()) {
-        for (const auto& c : t->gameObject().components()) {
-            auto* deformer = dynamic_cast<const StretchDeformer*>(c.get());
-            if (deformer && deformer->isActiveAndEnabled()) return deformer->deformation();
-        }
+    if (lookup.hierarchyVersion != Transform::hierarchyVersion() || lookup.deformerVersion != version_) {
+        lookup.hierarchyVersion = Transform::hierarchyVersion();
+        lookup.deformerVersion = version_;
+        lookup.found.clear();
+        for (const Transform* t = &component.transform(); t; t = t->parent())
+            for (const auto& c : t->gameObject().components())
+                if (auto* deformer = dynamic_cast<const StretchDeformer*>(c.get())) lookup.found.push_back(deformer);
     }
+    for (const StretchDeformer* deformer : lookup.found)
+        if (deformer->isActiveAndEnabled()) return deformer->deformation();
     return {};
 }
 

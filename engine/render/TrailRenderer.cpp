@@ -8,9 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CanvasPass.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ float TrailRenderer::GetAge(int index) const { return Time::time() - points_.at(
 
 Vector3 TrailRenderer::HeadPosition() const {
     CanvasPlacement placement;
-    if (RectTransform::PlacementOf(gameObject(), placement)) return Vector3(placement.origin / placement.canvasScale, 0.0f);
+    if (CanvasPass::PlacementOf(gameObject(), placement)) return Vector3(placement.origin / placement.canvasScale, 0.0f);
     return transform().position();
 }
 
@@ -47,8 +47,16 @@ void TrailRenderer::UpdatePoints() {
     if (expired > 0) points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(expired));
     if (!emitting) return;
     const Vector3 head = HeadPosition();
-    if (points_.empty() || glm::distance(head, points_.back().position) >= minVertexDistance)
+    if (points_.empty() || glm::distance(head, points_.back().position) >= minVertexDistance) {
+        // A trail made in play (on a thrown object) takes all its room at its
+        // first point, so that its flight does not allocate frame after frame.
+        if (points_.capacity() == 0) {
+            points_.reserve(kFirstReserve);
+            mesh_.vertices.reserve((kFirstReserve + 1) * 2);
+            mesh_.indices.reserve(kFirstReserve * 6);
+        }
         points_.push_back({head, now});
+    }
 }
 
 std::size_t TrailRenderer::StripPoints(Vector3& head) const {
@@ -117,7 +125,7 @@ void TrailRenderer::CollectDraws(DrawList& out) {
 
 void TrailRenderer::DrawOnCanvas(float alpha) {
     CanvasPlacement placement;
-    if (!RectTransform::PlacementOf(gameObject(), placement)) return;
+    if (!CanvasPass::PlacementOf(gameObject(), placement)) return;
     const float now = Time::time();
     Vector3 head;
     const std::size_t count = StripPoints(head);

@@ -74,6 +74,8 @@ private:
     void StyleAt(float age, float& u, float& halfWidth, Color& color) const;
     const Material& DrawnMaterial() const;
 
+    static constexpr std::size_t kFirstReserve = 24;  // points; more grow the buffers as usual
+
     std::vector<Point> points_;
     Mesh mesh_;
     std::vector<OverlayVertex> canvasVertices_;  // on a canvas: this frame's triangles, in pixels

@@ -9,7 +9,7 @@
 //       co_yield engine::Wait::Seconds(0.5f);
 //       light->on = false;
 //   }
-//   component->StartRoutine(Blink(light));
+//   engine::StartRoutine(*component, Blink(light));
 //
 // Keep the yielded values named or built by a constructor (see Wait): some
 // compilers mishandle braced temporaries in co_yield.

@@ -116,4 +116,12 @@ std::size_t RoutineScheduler::runningCount() const {
 
 void RoutineScheduler::Clear() { running_.clear(); }
 
+RoutineHandle StartRoutine(Component& owner, Routine routine) {
+    return RoutineScheduler::Of(World::Get()).Start(owner, std::move(routine));
+}
+
+void StopRoutine(const RoutineHandle& handle) { RoutineScheduler::Of(World::Get()).Stop(handle); }
+
+void StopAllRoutines(const Component& owner) { RoutineScheduler::Of(World::Get()).StopAll(owner); }
+
 }  // namespace engine

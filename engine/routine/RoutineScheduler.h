@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -21,9 +22,12 @@ struct RoutineState {
     bool finished = false;
 };
 
-class RoutineScheduler {
+// One per world, made on first use; the frame loop resumes it.
+class RoutineScheduler : public WorldExtension {
 public:
     RoutineScheduler();
+    static RoutineScheduler& Of(World& world) { return world.Extension<RoutineScheduler>(); }
+
     // Runs the first step now; a routine that finishes in it is never queued.
     RoutineHandle Start(Component& owner, Routine routine);
     void Stop(const RoutineHandle& handle);
@@ -38,6 +42,10 @@ public:
     std::size_t runningCount() const;
     void Clear();
 
+    // The routines of components that leave the world stop with them.
+    void ForgetComponents(const std::function<bool(const Component&)>& leaving) override { StopAllWhere(leaving); }
+    void OnShutdown() override { Clear(); }
+
 private:
     void Resume(bool endOfFramePhase);
     void Step(RoutineState& state, bool atEndOfFrame);
@@ -46,5 +54,11 @@ private:
     std::vector<std::shared_ptr<RoutineState>> running_;
     bool inEndOfFrame_ = false;
 };
+
+// Starts a routine owned by a component: its first step runs now. The
+// routine stops when its owner is destroyed.
+RoutineHandle StartRoutine(Component& owner, Routine routine);
+void StopRoutine(const RoutineHandle& handle);
+void StopAllRoutines(const Component& owner);
 
 }  // namespace engine

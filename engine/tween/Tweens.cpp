@@ -43,6 +43,10 @@ struct TweenSlot {
     bool started = false;
     bool fresh = false;  // created outside an update: its first update counts no time
     bool ignoreTimeScale = false;
+    // Whether the callbacks are set, so that the end of a cycle reaches for
+    // the callbacks (kept apart, below) only when there is one to call.
+    bool hasStepCallback = false;
+    bool hasCompleteCallback = false;
     std::uint32_t generation = 0;
     int loops = 1;
     int completedLoops = 0;
@@ -387,16 +391,28 @@ public:
         Compact();
     }
 
-    void UpdateTween(std::uint32_t i, float scaled, float unscaled) {
+    // The common case, a tween inside its cycle, is kept short: it runs for
+    // every tween every frame. Starts and cycle ends go out of line.
+    [[gnu::always_inline]] void UpdateTween(std::uint32_t i, float scaled, float unscaled) {
         TweenSlot& s = tweens_[i];
         if (s.state != SlotState::Active || s.parent >= 0) return;
         float dt = s.ignoreTimeScale ? unscaled : scaled;
-        if (!s.started) {
+        if (!s.started) [[unlikely]] {
             if (s.fresh && s.createdFrame == frame_) dt = 0.0f;
             if (!StartTween(i)) return;
         }
-        const std::uint32_t gen = s.generation;
         s.elapsed += dt;
+        if (s.elapsed + kEpsilon < s.duration) [[likely]] {
+            Write(i, Progress(s));
+            return;
+        }
+        EndCycles(i);
+    }
+
+    // Writes the end of every cycle the elapsed time has passed, with its callbacks.
+    [[gnu::noinline]] void EndCycles(std::uint32_t i) {
+        TweenSlot& s = tweens_[i];
+        const std::uint32_t gen = s.generation;
         for (;;) {
             if (s.elapsed + kEpsilon < s.duration) {
                 Write(i, Progress(s));
@@ -414,10 +430,10 @@ public:
                 }
                 if (!InvokeFor(i, gen, s.cold->call)) return;
             }
-            if (!InvokeFor(i, gen, s.cold->onStepComplete)) return;
+            if (s.hasStepCallback && !InvokeFor(i, gen, s.cold->onStepComplete)) return;
             if (LastCycleDone(s.loops, s.completedLoops)) {
                 KillTween(i);
-                Invoke(s.cold->onComplete);
+                if (s.hasCompleteCallback) Invoke(s.cold->onComplete);
                 return;
             }
             s.elapsed = std::max(s.elapsed - s.duration, 0.0f);
@@ -587,13 +603,16 @@ public:
     // False, with the tween killed, when its owner or target has been
     // destroyed. Only an object that disappeared under the running tween is
     // the fault that the unsafe mode reports.
-    bool Reachable(std::uint32_t i) {
+    [[gnu::always_inline]] bool Reachable(std::uint32_t i) {
         const TweenSlot& s = tweens_[i];
         const Life life = std::max(LifeOf(s.owner), LifeOf(s.targetLife));
-        if (life == Life::Live) return true;
+        if (life == Life::Live) [[likely]] return true;
+        Unreachable(i, life);
+        return false;
+    }
+    [[gnu::noinline]] void Unreachable(std::uint32_t i, Life life) {
         if (life == Life::Gone && !safeMode_) Log::Error("[Tween] Target destroyed while tweening; tween killed.");
         KillRoot(i);
-        return false;
     }
 
     void Failed(std::uint32_t i, const char* what) {
@@ -602,7 +621,7 @@ public:
     }
 
     // Reads the start value; false when the tween died doing so.
-    bool StartTween(std::uint32_t i) {
+    [[gnu::noinline]] bool StartTween(std::uint32_t i) {
         TweenSlot& s = tweens_[i];
         const std::uint32_t gen = s.generation;
         s.started = true;
@@ -632,7 +651,7 @@ public:
 
     // Writes the value at cycle progress p (after any yoyo mirroring); the
     // ends are written exactly. False when the tween died.
-    bool Write(std::uint32_t i, float p) {
+    [[gnu::always_inline]] bool Write(std::uint32_t i, float p) {
         TweenSlot& s = tweens_[i];
         if (s.kind == ValueKind::Delayed) return true;
         if (!Reachable(i)) return false;
@@ -873,12 +892,18 @@ Tween Tween::SetTarget(const Object* target) const {
 }
 
 Tween Tween::OnComplete(Action callback) const {
-    if (auto* s = TweenSystem::Get().Live(*this)) s->cold->onComplete = std::move(callback);
+    if (auto* s = TweenSystem::Get().Live(*this)) {
+        s->hasCompleteCallback = static_cast<bool>(callback);
+        s->cold->onComplete = std::move(callback);
+    }
     return *this;
 }
 
 Tween Tween::OnStepComplete(Action callback) const {
-    if (auto* s = TweenSystem::Get().Live(*this)) s->cold->onStepComplete = std::move(callback);
+    if (auto* s = TweenSystem::Get().Live(*this)) {
+        s->hasStepCallback = static_cast<bool>(callback);
+        s->cold->onStepComplete = std::move(callback);
+    }
     return *this;
 }
 

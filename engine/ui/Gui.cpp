@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/CanvasPass.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -261,5 +262,15 @@ bool Gui::Toggle(bool value, const std::string& text) {
     scope.on = value;
     return value;
 }
+
+// The renderer runs the GUI pass around the OnGui moments and draws what it leaves.
+namespace {
+const bool kGuiPassFilled = [] {
+    CanvasPass::beginGui = &Gui::BeginFrame;
+    CanvasPass::endGui = &Gui::EndFrame;
+    CanvasPass::hasGuiDrawData = &Gui::hasDrawData;
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

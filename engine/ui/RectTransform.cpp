@@ -140,4 +140,13 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rec
 
 PARCEL_REGISTER_TYPE(RectTransform)
 
+// Renderables on a canvas (particles, trails) are placed by it.
+namespace {
+const bool kCanvasPlacementFilled = [] {
+    CanvasPass::livesOnCanvas = [](const GameObject& object) { return object.GetComponentInParent<Canvas>() != nullptr; };
+    CanvasPass::placementOf = &RectTransform::PlacementOf;
+    return true;
+}();
+}  // namespace
+
 }  // namespace engine

@@ -15,21 +15,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CanvasPass.h"
 
 namespace engine {
 
 class Canvas;
 class GameObject;
-
-// Where an object that lives on a canvas lies on the screen: a point p of
-// its local space (canvas units, origin at its pivot) is at pixel
-// origin + scale * p.
-struct CanvasPlacement {
-    Vector2 origin{0.0f, 0.0f};  // pixels (origin bottom-left) of the object's pivot
-    Vector2 scale{1.0f, 1.0f};   // pixels per local unit, per axis, every scale applied
-    float canvasScale = 1.0f;    // pixels per canvas unit of the canvas it lies on
-    Vector2 ToScreen(Vector2 local) const { return origin + scale * local; }
-};
 
 class RectTransform : public Component {
     PARCEL_TYPE(RectTransform, ::engine::Component)

@@ -7,6 +7,7 @@
 #include "Framework/Components/Game/GameBehaviourBase.h"
 #include "Scripts/GameController.h"
 #include "engine/core/Callback.h"
+#include "engine/routine/RoutineScheduler.h"
 
 class UIHolder;
 
@@ -49,7 +50,7 @@ protected:
         }
     }
     // Starts a routine on this command: every raise starts a fresh one.
-    void Launch(engine::Routine routine) { StartRoutine(std::move(routine)); }
+    void Launch(engine::Routine routine) { engine::StartRoutine(*this, std::move(routine)); }
 
     void OnDestroy() override;
 

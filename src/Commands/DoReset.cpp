@@ -5,6 +5,7 @@
 #include "Utils/CoroutineUtils.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/core/World.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace Commands {
 
@@ -27,7 +28,7 @@ void DoReset::Execute() {
         screens.Reset();
         screens.Block();
         for (Package* package : engine::FindObjectsOfType<Package>()) engine::Destroy(&package->gameObject());
-        StartRoutine(CoroutineUtils::Then(engine::Wait::EndOfFrame(), engine::Action(&ReloadLevel)));
+        engine::StartRoutine(*this, CoroutineUtils::Then(engine::Wait::EndOfFrame(), engine::Action(&ReloadLevel)));
     });
 }
 

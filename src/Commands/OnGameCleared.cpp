@@ -1,6 +1,9 @@
 #include "Commands/OnGameCleared.h"
 
+#include <algorithm>
+
 #include "Framework/Managers/Analytics/AnalyticsManager.h"
+#include "Scripts/Goal.h"
 #include "Scripts/UIHolder.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/core/Transform.h"
@@ -14,6 +17,18 @@ void OnGameCleared::OnCreate() {
 }
 
 void OnGameCleared::Handle() { Launch(Execute()); }
+
+namespace {
+
+// The stars of the run by the receivers of the level that caught a parcel.
+int StarsWon(const GameController& game) {
+    if (!game.currentLevel) return CompleteUI::StarsFor(0, 0);
+    const std::vector<Goal*> goals = game.currentLevel->gameObject().GetComponentsInChildren<Goal>(true);
+    const auto reached = std::count_if(goals.begin(), goals.end(), [](const Goal* g) { return g->reached(); });
+    return CompleteUI::StarsFor(static_cast<int>(reached), static_cast<int>(goals.size()));
+}
+
+}  // namespace
 
 engine::Routine OnGameCleared::Execute() {
     GameController& game = controller();
@@ -32,6 +47,7 @@ engine::Routine OnGameCleared::Execute() {
     screens.tintUI->Blink(engine::Color(1.0f, 1.0f, 1.0f, 1.0f), 0.6f, 0.5f);
     screens.completeUI->set_level(level);
     screens.completeUI->set_score(game.score);
+    screens.completeUI->set_stars(StarsWon(game));
     co_yield engine::Wait::Seconds(1.0f);
     uiHolder().completeUI->Show();
     uiHolder().Unblock();

@@ -7,7 +7,11 @@
 
 void Finish::OnTriggerEnter(engine::Collider& other) {
     engine::Log::Info(other.tag());
-    if (other.CompareTag("Vehicle")) Raise(GameController::Events::OnGameCleared);
+    if (!other.CompareTag("Vehicle")) return;
+    // A truck that rolls on after the run was lost must not turn it into a win.
+    const GameController* game = GameController::Instance();
+    if (game && game->state == GameController::State::Died) return;
+    Raise(GameController::Events::OnGameCleared);
 }
 
 PARCEL_REGISTER_TYPE(Finish)

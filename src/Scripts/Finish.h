@@ -2,7 +2,8 @@
 
 #include "engine/core/Component.h"
 
-// The finish line: the truck entering its trigger volume clears the level.
+// The finish line: the truck entering its trigger volume clears the level,
+// unless the run is already lost.
 class Finish : public engine::Component {
     PARCEL_TYPE(Finish, ::engine::Component)
 public:

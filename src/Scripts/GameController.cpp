@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/routine/RoutineScheduler.h"
 
 using Framework::Managers::PlayerData::PlayerDataManager;
 
@@ -43,7 +44,7 @@ void GameController::OnUpdate() { GameControllerBase::OnUpdate(); }
 
 void GameController::LoadLevel() {
     if (currentLevel) engine::Destroy(&currentLevel->gameObject());
-    StartRoutine(CoroutineUtils::Then(engine::Wait::EndOfFrame(), engine::Action(this, &GameController::BuildLevel)));
+    engine::StartRoutine(*this, CoroutineUtils::Then(engine::Wait::EndOfFrame(), engine::Action(this, &GameController::BuildLevel)));
 }
 
 void GameController::BuildLevel() {

@@ -5,6 +5,7 @@
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/GameController.h"
 #include "Scripts/Package.h"
+#include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -45,9 +46,10 @@ void Goal::OnDestroy() {
 void Goal::OnTriggerEnter(engine::Collider& other) {
     Package* package = other.gameObject().GetComponent<Package>();
     if (!package) return;
+    const bool first = !reached_;
     reached_ = true;
     package->SlowDown();
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Pop", 1.0f, 1.0f, false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundAt("Pop", transform().position());
     if (goalEffect) goalEffect->Play();
     if (ring) ring->gameObject().SetActive(false);
     if (arrow) arrow->gameObject().SetActive(false);
@@ -62,6 +64,7 @@ void Goal::OnTriggerEnter(engine::Collider& other) {
         controller->score += 100;
     else
         engine::Log::Error("[Goal] No GameController; '" + gameObject().name() + "' scores nothing.");
+    if (first && !PlayEvents::OnCatch.empty()) PlayEvents::OnCatch.Invoke(*this);
 }
 
 PARCEL_REGISTER_TYPE(Goal)

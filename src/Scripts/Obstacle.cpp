@@ -13,7 +13,7 @@ void Obstacle::OnCollisionEnter(const engine::Collision& collision) {
         rigidbody->set_useGravity(true);
     }
     if (collision.collider().gameObject().CompareTag("Package") && !hitTriggered) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Hit", 1.0f, 1.0f, false);
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundAt("Hit", transform().position());
         hitTriggered = true;
     }
 }

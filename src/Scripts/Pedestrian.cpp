@@ -3,6 +3,7 @@
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/Goal.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
 #include "engine/core/Transform.h"
 
 using Framework::Managers::Sound::SoundManager;
@@ -25,14 +26,16 @@ void Pedestrian::OnUpdate() {
     }
 }
 
-void Pedestrian::OnCollisionEnter(const engine::Collision&) {
+void Pedestrian::OnCollisionEnter(const engine::Collision& collision) {
+    const bool wasWalking = state == State::Walking;
     if (boxCollider) boxCollider->set_enabled(false);
     if (animator) animator->Play("Death");
     if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlaySound("Hurt", 1.0f, 1.0f, false);
-        sound->PlaySound("Hit", 1.0f, 1.0f, false);
+        sound->PlaySoundAt("Hurt", transform().position());
+        sound->PlaySoundAt("Hit", transform().position());
     }
     state = State::Dead;
+    if (wasWalking && !OnKnockedDown.empty()) OnKnockedDown.Invoke(*this, collision.gameObject());
 }
 
 PARCEL_REGISTER_TYPE(Pedestrian)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Callback.h"
 #include "engine/core/Component.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Animator.h"
@@ -12,6 +13,9 @@ class Pedestrian : public engine::Component {
     PARCEL_TYPE(Pedestrian, ::engine::Component)
 public:
     enum class State { Walking = 0, Dead = 1 };
+
+    // A walker was knocked down; the second argument is what hit it.
+    static inline engine::Event<Pedestrian&, engine::GameObject&> OnKnockedDown;
 
     State state = State::Walking;
     std::vector<engine::Ref<engine::GameObject>> bodies;

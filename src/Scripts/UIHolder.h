@@ -4,7 +4,11 @@
 #include "Scripts/CompleteUI.h"
 #include "Scripts/FailUI.h"
 #include "Scripts/HomeUI.h"
+#include "Scripts/LeaderboardUI.h"
+#include "Scripts/PauseUI.h"
 #include "Scripts/PlayUI.h"
+#include "Scripts/QuitUI.h"
+#include "Scripts/SettingsUI.h"
 #include "Scripts/TintUI.h"
 
 // The game's screen holder.
@@ -16,6 +20,11 @@ public:
     engine::Ref<FailUI> faiUI;
     engine::Ref<CompleteUI> completeUI;
     engine::Ref<TintUI> tintUI;
+    // The panels over the screens.
+    engine::Ref<SettingsUI> settingsUI;
+    engine::Ref<LeaderboardUI> leaderboardUI;
+    engine::Ref<PauseUI> pauseUI;
+    engine::Ref<QuitUI> quitUI;
 
     static void Describe(engine::reflect::Fields<UIHolder>& f);
 

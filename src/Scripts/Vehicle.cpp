@@ -1,10 +1,12 @@
 #include "Scripts/Vehicle.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/InputLimiter.h"
 #include "Scripts/InputManager.h"
+#include "Scripts/PlayEvents.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,6 +32,12 @@ void Vehicle::set_targetPosition(engine::Vector2 value) {
     const float angle = std::atan2(local.x, local.z) * 180.0f / 3.14159265358979f;
     canon->set_localEulerAngles(engine::Vector3(0.0f, angle, 0.0f));
     arc->transform().set_localScale(engine::Vector3(0.5f, 1.0f, 0.2f * AimDistance()));
+}
+
+float Vehicle::AheadOfReach(const engine::Vector3& worldPoint) const {
+    const engine::Transform* aimFrame = crossHair ? crossHair->transform().parent() : nullptr;
+    if (!aimFrame) return std::numeric_limits<float>::infinity();  // it cannot aim, so nothing falls out of reach
+    return aimFrame->InverseTransformPoint(worldPoint).z - AIM_LIMIT.y * AIM_SCALE;
 }
 
 float Vehicle::AimDistance() const {
@@ -77,7 +85,7 @@ void Vehicle::OnStart() {
     }
     input->OnPressed += engine::Action(this, &Vehicle::OnPressed);
     input->OnReleased += engine::Action(this, &Vehicle::OnReleased);
-    input->inputLimiter = std::make_shared<WorldLimiter>(engine::Rect{-1.2f, 2.0f, 1.2f, 6.0f});
+    input->inputLimiter = std::make_shared<WorldLimiter>(AIM_LIMIT);
     input->set_WorldPoint(engine::Vector2(0.0f, 2.0f));
 }
 
@@ -93,8 +101,12 @@ void Vehicle::OnReleased() {
 
 void Vehicle::OnUpdate() {
     if (state == State::Idle) return;
+    InputManager* input = InputManager::Instance();
+    // A press that began while the truck could not aim (before play, or during a shot) aims as
+    // soon as it can, as if it began now: no press goes unanswered.
+    if (state == State::Driving && input && input->isPressed()) OnPressed();
     if (state == State::Aiming) {
-        if (InputManager* input = InputManager::Instance()) set_targetPosition(input->WorldPoint() * 5.0f);
+        if (input) set_targetPosition(input->WorldPoint() * AIM_SCALE);
     }
     const float dt = engine::Time::deltaTime();
     transform().Translate(engine::Vector3(SPEED * dt, 0.0f, 0.0f), engine::Space::Self);
@@ -130,7 +142,8 @@ void Vehicle::Shoot() {
             package->rigidBody->set_angularVelocity(engine::Random::onUnitSphere() * 2.0f);
         }
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("Puk", 1.0f, 1.0f, false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundAt("Puk", transform().position());
+    if (!PlayEvents::OnShot.empty()) PlayEvents::OnShot.Invoke();
     DelayedCaller::DelayedCall(0.05f, engine::Action(this, &Vehicle::ReturnToDriving), false, false, false);
 }
 

@@ -5,6 +5,7 @@
 #include "Scripts/Package.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/StretchDeformer.h"
 #include "engine/tween/Tweens.h"
@@ -19,6 +20,11 @@ public:
     enum class State { Idle = 0, Driving = 1, Aiming = 2, Shoot = 3, Finish = 4 };
 
     static constexpr float SPEED = 2.5f;  // scene units per second
+    // The cross-hair lies at the input manager's world point times this.
+    static constexpr float AIM_SCALE = 5.0f;
+    // Where the input manager's world point is held while the truck aims:
+    // x from x to width (beside the road), y from y to height (ahead).
+    static constexpr engine::Rect AIM_LIMIT{-1.2f, 2.0f, 1.2f, 6.0f};
 
     engine::Ref<Package> packagePrefab;
     engine::Ref<engine::Transform> body;
@@ -37,6 +43,10 @@ public:
 
     // The aim target, in the truck's ground plane (x to the side, y ahead).
     engine::Vector2 targetPosition() const { return _targetPosition; }
+
+    // How far ahead of the nearest spot the cross-hair can reach a point
+    // lies, in the aim plane; below 0 once the truck has left it behind.
+    float AheadOfReach(const engine::Vector3& worldPoint) const;
 
 protected:
     void OnCreate() override;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ struct FollowUpPiece {
         if (!started) {
             if (!coroutine) return advance.Absent("the follow-up routine");
             if (!owner) return advance.Absent("the owner of the follow-up routine");
-            handle = owner->StartRoutine(coroutine);
+            handle = engine::StartRoutine(*owner, coroutine);
             started = true;
             return advance.Yield(handle);
         }

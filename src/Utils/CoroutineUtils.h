@@ -3,7 +3,7 @@
 // first and then the second. Each piece is a routine, a callback or a wait
 // instruction. The result is started on a component like any other routine:
 //
-//   StartRoutine(CoroutineUtils::Then(engine::Wait::EndOfFrame(), engine::Action(this, &Level::Build)));
+//   engine::StartRoutine(*this, CoroutineUtils::Then(engine::Wait::EndOfFrame(), engine::Action(this, &Level::Build)));
 //
 // Building a combined routine runs nothing and touches none of its pieces;
 // everything happens in its advances, driven by the frame loop. Within one
@@ -20,6 +20,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineScheduler.h"
 
 class CoroutineUtils {
 public:

@@ -8,6 +8,7 @@
 #include "../support/LogCapture.h"
 #include "AnalyticsFixture.h"
 #include "Framework/Managers/Analytics/AnalyticsManager.h"
+#include "engine/loop/FrameLoop.h"
 
 using namespace Framework::Managers::Analytics;
 using AdsType = Framework::Managers::Ads::AdsManager::AdsType;
@@ -110,7 +111,7 @@ TEST_F(AnalyticsClientFileTest, FilesHoldEveryCallWithItsValuesAndFrame) {
 
 TEST_F(AnalyticsClientFileTest, SamePlayGivesTheSameLinesButForTheTimeStamp) {
     Play(*CreateManager());
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     UseDataDirectory(root / "second");
     Play(*CreateManager());
     for (const char* file : {"analytics/gameanalytics.jsonl", "analytics/vela.jsonl"}) {

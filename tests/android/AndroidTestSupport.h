@@ -11,7 +11,7 @@
 #include "engine/platform/DesktopJavaBridge.h"
 
 inline std::vector<std::string> FixtureDirectories() {
-    const std::string root = std::string(PARCEL_SOURCE_DIR) + "/tests/android/fixtures/";
+    const std::string root = PARCEL_SOURCE_DIR "/tests/android/fixtures/";
     return {root + "user/applications", root + "system/applications"};
 }
 

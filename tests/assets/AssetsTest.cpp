@@ -10,6 +10,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Component.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -28,12 +29,13 @@ public:
     engine::Ref<Framework::GameText::GameTextSet> text;
     std::vector<float> values;
     engine::Color color;
+    engine::Color32 tint;
     int created = 0;
     static void Describe(engine::reflect::Fields<ProbeComponent>& f) {
         f("speed", &ProbeComponent::speed)("count", &ProbeComponent::count)("label", &ProbeComponent::label)(
             "mode", &ProbeComponent::mode)("child", &ProbeComponent::child)("other", &ProbeComponent::other)(
             "prefab", &ProbeComponent::prefab)("text", &ProbeComponent::text)("values", &ProbeComponent::values)(
-            "color", &ProbeComponent::color);
+            "color", &ProbeComponent::color)("tint", &ProbeComponent::tint);
     }
     // Every object of the scene exists when the first creation step runs.
     std::size_t objectsSeenAtCreation = 0;
@@ -145,7 +147,7 @@ TEST_F(AssetsTest, BrokenFilesNameFileObjectAndField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         const std::string message = BrokenSceneMessage(c.json);
         for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
         EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
@@ -205,6 +207,10 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
         {"Templates/LoopB.json", R"({"name": "B", "children": [{"name": "C", "children": [{"template": "LoopA"}]}]})"},
         {"Templates/BadName.json", R"({"name": "Ok", "children": [{"name": false}]})"},
         {"Templates/Tall.json", Nested(40)},
+        {"Templates/Huge.json", R"({"name": "Huge", "children": [{"name": "Far", "transform": {"position": [1e400, 0, 0]}}]})"},
+        {"Templates/Nul.json", std::string(R"({"name": "Nul"})") + '\0' + R"({"name": "Hidden"})"},
+        {"Data/Base.json", R"({"type": "DataAsset"})"},
+        {"Data/Nul.json", std::string(R"({"type": "GameTextSet", "fields": {"English": "a)") + '\0' + R"(b"}})"},
         {"Data/Deep.json", R"({"type": "GameTextSet", "fields": {"English": )" + std::string(300, '[') + std::string(300, ']') + "}}"},
     };
     struct Case {
@@ -237,11 +243,44 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
          {"object 'P'", "no component 'ProbeComponent'"}},
         {R"({"objects": [{"template": "Plain", "overrides": {"Nobody": {"tag": "x"}}}]})", {"object 'Plain'", "no object 'Nobody'"}},
         {R"({"objects": [{"template": "Plain", "overrides": {"Kid": {"name": "x"}}}]})", {"object 'Plain/Kid'", "unknown key 'name'"}},
+        // Numbers beyond a double, or beyond the float a field holds.
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})",
+         {"Broken.json: cannot be read as JSON", "number overflow"}},
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e300, 0, 0]}}]})",
+         {"Broken.json: object 'A'", "too large"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"values": [1, -1e39]}}]}]})",
+         {"object 'A'", "field 'values'", "[1]", "too large"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"tint": [4294967301, 0, 0, 255]}}]}]})",
+         {"object 'A'", "field 'tint'", "expected an array of 4 bytes"}},
+        {R"({"objects": [{"template": "Huge"}]})", {"Templates/Huge.json: cannot be read as JSON", "number overflow"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"prefab": {"template": "Huge"}}}]}]})",
+         {"field 'prefab'", "Templates/Huge.json: cannot be read as JSON"}},
+        // NUL bytes, where the parser would stop reading.
+        {std::string(R"({"objects": [{"name": "A"}]})") + '\0' + R"(, {"name": "B"})", {"Broken.json: a NUL byte at byte 28"}},
+        {R"({"objects": [{"template": "Nul"}]})", {"Templates/Nul.json: a NUL byte at byte 15"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"text": {"asset": "Nul"}}}]}]})",
+         {"field 'text'", "Data/Nul.json: a NUL byte"}},
+        // Growth without bound.
+        {R"({"objects": [{"template": "Fan0"}]})", {"Broken.json", "Templates/Fan", "more than 250000 objects in one load"}},
+        // Types no file may place.
+        {R"({"objects": [{"name": "A", "components": [{"type": "Component"}]}]})",
+         {"object 'A'", "'Component' is not a component that can be placed"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})",
+         {"object 'A'", "every object has its own Transform"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"text": {"asset": "Base"}}}]}]})",
+         {"field 'text'", "Data/Base.json: 'DataAsset' is not a data asset type a file can hold"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene.substr(0, 200));
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         std::map<std::string, std::string> files = templates;
+        for (int i = 0; i < 40; ++i) {
+            // Each places two copies of the next: 2^40 objects if nothing stops them.
+            const std::string next = R"({"template": "Fan)" + std::to_string(i + 1) + R"("})";
+            files["Templates/Fan" + std::to_string(i) + ".json"] =
+                i == 39 ? R"({"name": "Leaf"})"
+                        : R"({"name": "Fan", "children": [)" + next + ", " + next + "]}";
+        }
         files["Scenes/Broken.json"] = c.scene;
         const std::string message = LoadMessage(files);
         for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;

@@ -247,8 +247,8 @@ TEST_F(AudioClipAssets, LoadsByNameFromTheSoundsFolderOnce) {
     }
 }
 
-// The clips that the game and its buttons ask for exist, are short and are
-// not silent; the music is the 8-second loop.
+// The clips that the game and its buttons ask for exist, are short mono
+// sounds (panned where they happen) and are not silent.
 TEST_F(AudioClipAssets, GameSoundsAreAuthored) {
     for (const char* name : {"Panpare", "Puk", "Hit", "Hurt", "Pop", "Doong", "Toure", "Click", "Whoosh", "Catch"}) {
         AudioClip& clip = AudioClip::Load(name);
@@ -259,14 +259,47 @@ TEST_F(AudioClipAssets, GameSoundsAreAuthored) {
         EXPECT_GT(peak, 0.3) << name;
         EXPECT_LT(peak, 0.99) << name;
     }
+}
+
+// The music is stereo, at least 32 s long, and repeats only at its end: no
+// stretch of it is a copy of an earlier one. Its loop point is a step like
+// those around it, so the loop does not click.
+TEST_F(AudioClipAssets, MusicIsALongStereoLoopWithoutASeam) {
     AudioClip& music = AudioClip::Load("BGM");
-    EXPECT_FLOAT_EQ(music.length(), 8.0f);
-    // It repeats without a jump: the step from its last sample to its first is
-    // no larger than the steps inside it.
+    ASSERT_EQ(music.channels(), 2);
+    EXPECT_EQ(music.frequency(), 22050);
+    EXPECT_GE(music.length(), 32.0f);
     const auto& d = music.data();
-    double largestStep = 0.0;
-    for (std::size_t i = 1; i < d.size(); ++i) largestStep = std::max(largestStep, double(std::abs(d[i] - d[i - 1])));
-    EXPECT_LE(std::abs(d.front() - d.back()), largestStep);
+    const auto frames = static_cast<std::size_t>(music.samples());
+    const auto rate = static_cast<std::size_t>(music.frequency());
+
+    double energy = 0.0, difference = 0.0;
+    for (std::size_t i = 0; i < d.size(); ++i) energy += double(d[i]) * d[i];
+    EXPECT_GT(energy, 0.0);
+    // Shifted by any number of half seconds up to the last 8 s, the music
+    // differs from itself by at least half its own level.
+    for (std::size_t shift = rate; shift + 8 * rate <= frames; shift += rate / 2) {
+        difference = 0.0;
+        energy = 0.0;
+        for (std::size_t i = 0; i + shift < frames; ++i)
+            for (std::size_t c = 0; c < 2; ++c) {
+                const double a = d[i * 2 + c], b = d[(i + shift) * 2 + c];
+                difference += (a - b) * (a - b);
+                energy += a * a;
+            }
+        EXPECT_GT(std::sqrt(difference / energy), 0.5) << "repeats after " << double(shift) / double(rate) << " s";
+    }
+    for (std::size_t c = 0; c < 2; ++c) {
+        auto at = [&](std::size_t frame) { return double(d[(frame % frames) * 2 + c]); };
+        const double seam = std::abs(at(0) - at(frames - 1));
+        double around = 0.0;  // the largest step within 20 ms on either side
+        for (std::size_t k = 1; k < rate / 50; ++k) {
+            around = std::max(around, std::abs(at(k) - at(k - 1)));
+            around = std::max(around, std::abs(at(frames - k) - at(frames - k - 1)));
+        }
+        EXPECT_LE(seam, 1.5 * around) << "channel " << c;
+        EXPECT_LT(seam, 0.05) << "channel " << c;
+    }
 }
 
 TEST_F(AudioClipAssets, SceneFieldsNameTheClip) {

@@ -6,6 +6,7 @@
 #include "../support/LogCapture.h"
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/loop/FrameLoop.h"
 
 using audiotest::Output;
 using engine::Audio;
@@ -43,8 +44,9 @@ TEST_F(FileMixTest, WritesExactlyTheSamplesOfTheFramesTime) {
     EXPECT_EQ(audiotest::Peak(mix->data(), 0, mix->data().size()), 0.0);  // nothing played
 }
 
-// The clip's own samples appear in the file where it plays, scaled by one
-// panning gain, and nothing anywhere else.
+// The clip's own samples appear in the file where it plays (after the
+// master limiter's look-ahead), scaled by one panning gain, and nothing
+// anywhere else.
 TEST_F(FileMixTest, PlayedClipAppearsWhereItPlaysAndNowhereElse) {
     auto clip = audiotest::Tone("Tone", 0.25f, 441.0f, 0.5f);
     AudioSource* s = MakeSource(clip.get());
@@ -54,12 +56,12 @@ TEST_F(FileMixTest, PlayedClipAppearsWhereItPlaysAndNowhereElse) {
     auto mix = Finish();
     ASSERT_EQ(mix->samples(), static_cast<int>(FramesOf(40, 0.02f)));
 
-    const std::size_t start = FramesOf(10, 0.02f);
+    const std::size_t start = FramesOf(10, 0.02f) + static_cast<std::size_t>(Audio::latencyFrames());
     const std::size_t end = start + static_cast<std::size_t>(clip->samples());
     const auto& out = mix->data();
     EXPECT_EQ(audiotest::Peak(out, 0, start * 2), 0.0);
     EXPECT_EQ(audiotest::Peak(out, end * 2, out.size()), 0.0);
-    // Left and right carry the same flat (unpositioned) signal.
+    // Left and right carry the same signal: the source's pan is in the middle.
     const float gain = out[(start + 25) * 2] / clip->data()[25];
     EXPECT_GT(gain, 0.5f);
     EXPECT_LE(gain, 1.0f);
@@ -67,6 +69,85 @@ TEST_F(FileMixTest, PlayedClipAppearsWhereItPlaysAndNowhereElse) {
         EXPECT_NEAR(out[(start + i) * 2], gain * clip->data()[i], 2.0 / 32768) << i;
         EXPECT_NEAR(out[(start + i) * 2 + 1], out[(start + i) * 2], 1.0 / 32768) << i;
     }
+}
+
+// Energy of each channel while a mono clip plays at each pan: the side it is
+// panned to is louder, fully so at the ends, equally at 0, and the sum of the
+// two stays about as loud wherever the sound is.
+TEST_F(FileMixTest, PanPlacesAMonoClipBetweenTheSpeakers) {
+    struct Case {
+        float pan;
+        double leftOverRightAtLeast, leftOverRightAtMost;  // energy ratio
+    };
+    const Case cases[] = {
+        {-1.0f, 1e6, 1e300}, {-0.5f, 10.0, 1e300}, {-0.2f, 1.5, 10.0}, {0.0f, 0.999, 1.001},
+        {0.2f, 0.1, 1 / 1.5},  {0.5f, 0.0, 0.1},     {1.0f, 0.0, 1e-6},
+    };
+    auto clip = audiotest::Tone("Tone", 0.2f, 441.0f, 0.5f);
+    AudioSource* s = MakeSource(clip.get());
+    const int framesEach = 15;  // 0.3 s: the clip, then silence
+    for (const Case& c : cases) {
+        s->set_pan(c.pan);
+        s->set_time(0.0f);
+        s->Play();
+        Frames(framesEach, 0.02f);
+    }
+    auto mix = Finish();
+    double centre = 0.0;
+    std::vector<double> totals;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::size_t begin = FramesOf(framesEach * static_cast<int>(i), 0.02f) + FramesOf(1, 0.02f);
+        const std::size_t end = begin + FramesOf(7, 0.02f);
+        const double left = std::pow(audiotest::Rms(mix->data(), 2, 0, begin, end), 2);
+        const double right = std::pow(audiotest::Rms(mix->data(), 2, 1, begin, end), 2);
+        const double ratio = right > 0.0 ? left / right : 1e300;
+        EXPECT_GE(ratio, cases[i].leftOverRightAtLeast) << "pan " << cases[i].pan;
+        EXPECT_LE(ratio, cases[i].leftOverRightAtMost) << "pan " << cases[i].pan;
+        totals.push_back(left + right);
+        if (cases[i].pan == 0.0f) centre = left + right;
+    }
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        EXPECT_NEAR(10.0 * std::log10(totals[i] / centre), 0.0, 1.6) << "pan " << cases[i].pan;
+}
+
+// A stereo clip keeps its channels where they were authored; pan is for mono sounds.
+TEST_F(FileMixTest, StereoClipPlaysItsChannelsAsAuthored) {
+    std::vector<float> samples;
+    for (int i = 0; i < kRate / 5; ++i) {
+        samples.push_back(0.4f);
+        samples.push_back(-0.2f);
+    }
+    auto clip = AudioClip::Create("Stereo", kRate, 2, std::move(samples));
+    AudioSource* s = MakeSource(clip.get());
+    s->set_pan(1.0f);
+    s->Play();
+    Frames(5, 0.02f);
+    auto mix = Finish();
+    const std::size_t at = FramesOf(2, 0.02f);
+    EXPECT_NEAR(mix->data()[at * 2], 0.4, 1e-3);
+    EXPECT_NEAR(mix->data()[at * 2 + 1], -0.2, 1e-3);
+}
+
+// Loud sounds that meet are held under the ceiling, between samples too, and
+// the mix comes back to its full level once they are gone.
+TEST_F(FileMixTest, LimiterHoldsLoudSoundsUnderTheCeiling) {
+    auto loud = audiotest::Tone("Loud", 0.5f, 441.0f, 1.0f);
+    auto quiet = audiotest::Tone("Quiet", 1.5f, 441.0f, 0.2f);
+    AudioSource* q = MakeSource(quiet.get(), "Quiet");
+    q->Play();
+    Frames(10, 0.02f);
+    for (const char* name : {"Loud1", "Loud2", "Loud3"}) MakeSource(loud.get(), name)->Play();
+    Frames(60, 0.02f);
+    auto mix = Finish();
+    const auto& out = mix->data();
+    // Three full-scale tones and a quiet one would reach about 2 on each side.
+    EXPECT_LE(audiotest::Peak(out, 0, out.size()), Audio::kMixCeiling + 2.0 / 32768);
+    EXPECT_GT(audiotest::Peak(out, FramesOf(12, 0.02f) * 2, FramesOf(30, 0.02f) * 2), 0.8 * Audio::kMixCeiling);
+    // Before the loud ones and well after them, the quiet tone is untouched.
+    const double before = audiotest::Rms(out, 2, 0, FramesOf(2, 0.02f), FramesOf(9, 0.02f));
+    const double after = audiotest::Rms(out, 2, 0, FramesOf(62, 0.02f), FramesOf(74, 0.02f));
+    EXPECT_GT(before, 0.05);
+    EXPECT_NEAR(after / before, 1.0, 0.02);
 }
 
 TEST_F(FileMixTest, PitchPlaysTheClipFaster) {
@@ -135,11 +216,11 @@ TEST(AudioOutput, UnwritableFileIsAnErrorAndLeavesNoOutput) {
 TEST(AudioOutput, FileStaysCompleteWhenReopened) {
     const std::string first = audiotest::TempPath("first.wav");
     ASSERT_TRUE(Audio::Open(Audio::Mode::File, first));
-    for (int i = 0; i < 5; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 5; ++i) engine::FrameLoop::Run(0.02f);
     ASSERT_TRUE(Audio::Open(Audio::Mode::Silent));  // closes the file first
     EXPECT_EQ(AudioClip::LoadFile(first)->samples(), 5 * 882);
     Audio::Close();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 // With no usable sound device the game still starts: on the silent mix, with
@@ -181,12 +262,12 @@ int PlayOnDefaultDeviceWith(const char* drivers) {
     engine::AudioListener::set_pause(true);  // before playing: the device mixes nothing from here
     source->set_time(0.5f);
     source->Play();
-    engine::World::Get().RunFrame(0.02f);
+    engine::FrameLoop::Run(0.02f);
     const bool held = source->isPlaying() && std::abs(source->time() - 0.5f) < 0.001f;
     engine::AudioListener::set_pause(false);
     Audio::Close();
     const bool kept = source->isPlaying();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     return held && kept && log.lines.empty() ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/loop/FrameLoop.h"
 
 using audiotest::Output;
 using engine::AudioSource;
@@ -160,6 +161,10 @@ TEST_P(AudioSourceTest, VolumeAndPitchAreKeptInRange) {
     EXPECT_FLOAT_EQ(s->volume(), 0.0f);
     s->set_pitch(-2.0f);
     EXPECT_FLOAT_EQ(s->pitch(), 0.0f);
+    s->set_pan(-3.0f);
+    EXPECT_FLOAT_EQ(s->pan(), -1.0f);
+    s->set_pan(2.0f);
+    EXPECT_FLOAT_EQ(s->pan(), 1.0f);
     s->Play();
     Frames(5, 0.02f);
     EXPECT_TRUE(s->isPlaying());
@@ -169,7 +174,7 @@ TEST_P(AudioSourceTest, VolumeAndPitchAreKeptInRange) {
 // A source authored in a scene file, with its clip by name.
 TEST_P(AudioSourceTest, SceneAuthoredSourcePlaysItsClip) {
     const auto scene = engine::reflect::Json::parse(R"({"objects": [{"name": "Music", "components": [
-        {"type": "AudioSource", "fields": {"clip": "BGM", "loop": true, "volume": 0.5, "pitch": 1.0,
+        {"type": "AudioSource", "fields": {"clip": "BGM", "loop": true, "volume": 0.5, "pitch": 1.0, "pan": -0.5,
                                            "playOnAwake": true, "minDistance": 2, "maxDistance": 40}}]}]})");
     engine::World::Get().Adopt(engine::Assets::BuildScene("Authored", scene), engine::World::Get().activeSceneHandle());
     auto* source = engine::World::Get().Find("Music")->GetComponent<AudioSource>();
@@ -178,8 +183,10 @@ TEST_P(AudioSourceTest, SceneAuthoredSourcePlaysItsClip) {
     EXPECT_TRUE(source->loop());
     EXPECT_FLOAT_EQ(source->volume(), 0.5f);
     EXPECT_FLOAT_EQ(source->maxDistance, 40.0f);
+    EXPECT_FLOAT_EQ(source->pan(), -0.5f);
     EXPECT_TRUE(source->isPlaying());
-    Frames(450, 1.0f / 50.0f);  // 9 s of an 8 s loop
+    // Once round the loop and one second more.
+    Frames(static_cast<int>(std::lround((source->clip()->length() + 1.0f) * 50.0f)), 1.0f / 50.0f);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_NEAR(source->time(), 1.0f, kSlack);
 }
@@ -193,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, AudioSourceTest, ::testing::Values(Output::Non
 
 // Opening and closing the output carries the sources' state across.
 TEST(AudioOutputSwitch, SourcesKeepTheirStateAcrossOpenAndClose) {
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     auto clip = audiotest::Tone("Tone", 2.0f);
     engine::GameObject* go = engine::World::Get().CreateGameObject("Source");
     auto* playing = go->AddComponent<AudioSource>();
@@ -202,23 +209,23 @@ TEST(AudioOutputSwitch, SourcesKeepTheirStateAcrossOpenAndClose) {
     auto* paused = engine::World::Get().CreateGameObject("Paused")->AddComponent<AudioSource>();
     paused->set_clip(clip.get());
     paused->Play();
-    for (int i = 0; i < 10; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 10; ++i) engine::FrameLoop::Run(0.02f);
     paused->Pause();
 
     ASSERT_TRUE(engine::Audio::Open(engine::Audio::Mode::Silent));
     EXPECT_TRUE(playing->isPlaying());
     EXPECT_TRUE(paused->isPaused());
     EXPECT_NEAR(playing->time(), 0.2f, 0.002f);
-    for (int i = 0; i < 10; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 10; ++i) engine::FrameLoop::Run(0.02f);
     EXPECT_NEAR(playing->time(), 0.4f, 0.002f);
     EXPECT_NEAR(paused->time(), 0.2f, 0.002f);
 
     engine::Audio::Close();
     EXPECT_TRUE(playing->isPlaying());
     EXPECT_TRUE(paused->isPaused());
-    for (int i = 0; i < 10; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 10; ++i) engine::FrameLoop::Run(0.02f);
     EXPECT_NEAR(playing->time(), 0.6f, 0.002f);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 }
 
 }  // namespace

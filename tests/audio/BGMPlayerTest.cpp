@@ -66,7 +66,9 @@ TEST_F(BGMPlayerTest, AutoPlayDecidesWhateverTheComponentOrder) {
         EXPECT_EQ(source->isPlaying(), autoPlay) << "autoPlay " << autoPlay;
         go->SetActive(false);
         go->SetActive(true);
-        if (!autoPlay) EXPECT_FALSE(source->isPlaying());
+        if (!autoPlay) {
+            EXPECT_FALSE(source->isPlaying());
+        }
         engine::Destroy(go);
         Frames(1, 0.02f);
     }

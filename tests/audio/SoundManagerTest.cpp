@@ -6,6 +6,7 @@
 #include "AudioTestSupport.h"
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
+#include "engine/render/Camera.h"
 
 using Framework::Managers::Sound::SoundManager;
 using Framework::Managers::Sound::UnknownSoundError;
@@ -267,6 +268,79 @@ TEST_F(DuplicatePreventionTest, IntervalIsAuthored) {
     clock_.Advance(1);
     manager->PlaySound("A", 1.0f, 1.0f, true);
     EXPECT_EQ(manager->nextSourceIndex(), 1);
+}
+
+// The main camera at the origin, looking along +z.
+engine::Camera* MakeMainCamera() {
+    engine::GameObject* go = engine::World::Get().CreateGameObject("Main Camera");
+    go->set_tag("MainCamera");
+    return go->AddComponent<engine::Camera>();
+}
+
+// Where a place is across the screen decides its pan: the middle 0, the
+// edges (and anything beyond them) the edge pan, proportionally between.
+TEST_F(SoundManagerTest, PlaceOnScreenGivesThePan) {
+    EXPECT_FLOAT_EQ(SoundManager::PanAt({-50.0f, 0.0f, 10.0f}), 0.0f);  // no camera: the middle
+    engine::Camera* camera = MakeMainCamera();
+    const float edge = SoundManager::kScreenEdgePan;
+    struct Case {
+        float viewportX;
+        float pan;
+    };
+    for (const Case& c : {Case{0.5f, 0.0f}, Case{0.0f, -edge}, Case{1.0f, edge}, Case{0.25f, -edge / 2},
+                          Case{0.75f, edge / 2}, Case{-3.0f, -edge}, Case{4.0f, edge}}) {
+        const engine::Vector3 place = camera->ViewportToWorldPoint({c.viewportX, 0.3f, 12.0f});
+        EXPECT_NEAR(SoundManager::PanAt(place), c.pan, 1e-4f) << "viewport x " << c.viewportX;
+    }
+    EXPECT_FLOAT_EQ(SoundManager::PanAt({4.0f, 0.0f, -10.0f}), 0.0f);  // behind the camera
+}
+
+// A play at a place pans the source it takes; a play without one puts the
+// next source it takes in the middle again.
+TEST_F(SoundManagerTest, PlaySoundAtPansItsSource) {
+    SoundManager* manager = MakeDefaultManager(1);
+    MakeMainCamera();
+    manager->PlaySoundAt("A", {-1000.0f, 0.0f, 10.0f});
+    EXPECT_EQ(ClipOf(manager, 0), "A");
+    EXPECT_TRUE(Source(manager, 0).isPlaying());
+    EXPECT_FLOAT_EQ(Source(manager, 0).pan(), -SoundManager::kScreenEdgePan);
+    manager->PlaySound("B");
+    EXPECT_FLOAT_EQ(Source(manager, 0).pan(), 0.0f);
+    manager->PlaySoundAt("", {0.0f, 0.0f, 10.0f});
+    EXPECT_EQ(ClipOf(manager, 0), "B");
+    EXPECT_THROW(manager->PlaySoundAt("Boom", {0.0f, 0.0f, 10.0f}), UnknownSoundError);
+}
+
+// What a player hears: a sound at the left of the screen comes out of the
+// left speaker more than the right, and the other way round.
+class PannedMixTest : public SoundManagerTest {
+protected:
+    void SetUp() override {
+        output_ = audiotest::Output::File;
+        SoundManagerTest::SetUp();
+    }
+};
+
+TEST_F(PannedMixTest, SoundsAreHeardOnTheSideOfTheScreenTheyHappenOn) {
+    SoundManager* manager = MakeDefaultManager(1);
+    engine::Camera* camera = MakeMainCamera();
+    const float places[] = {0.05f, 0.5f, 0.95f};  // viewport x: left, middle, right
+    for (float x : places) {
+        manager->PlaySoundAt("A", camera->ViewportToWorldPoint({x, 0.5f, 15.0f}));
+        Frames(25, 0.02f);  // 0.5 s of the 1 s tone
+    }
+    engine::Audio::Close();
+    auto mix = AudioClip::LoadFile(OutputPath());
+    const std::size_t each = static_cast<std::size_t>(25 * 0.02 * engine::Audio::kMixFrequency);
+    std::vector<double> leftOverRight;
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const std::size_t begin = i * each + each / 5, end = (i + 1) * each - each / 5;
+        leftOverRight.push_back(audiotest::Rms(mix->data(), 2, 0, begin, end) /
+                                audiotest::Rms(mix->data(), 2, 1, begin, end));
+    }
+    EXPECT_GT(leftOverRight[0], 2.0);
+    EXPECT_NEAR(leftOverRight[1], 1.0, 0.01);
+    EXPECT_LT(leftOverRight[2], 0.5);
 }
 
 TEST_F(SoundManagerTest, InstanceIsFoundOnDemandAndReplacedWhenDestroyed) {

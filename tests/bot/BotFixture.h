@@ -21,6 +21,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/loop/FrameLoop.h"
 
 class BotFixture : public EngineFixture {
 protected:
@@ -58,7 +59,7 @@ protected:
     long RunUntil(Done done, long limit) {
         long frames = 0;
         while (frames < limit && !done()) {
-            engine::World::Get().RunFrame(kDt);
+            engine::FrameLoop::Run(kDt);
             ++frames;
         }
         return frames;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +120,40 @@ TEST_F(InputRecordingTest, DiscardedInputIsNeitherAppliedNorRecorded) {
     EXPECT_FALSE(recording->header.fixedDt) << "real time";
     ASSERT_EQ(recording->events.size(), 1u);
     EXPECT_EQ(recording->events[0].event.kind, Kind::PointerDown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputRecordingTest, TheHeaderScreenIsBoundedAndANulByteIsAnError) {
+    const std::string head = R"({"format":"parcel-input-recording","version":1,"seed":1,"fixedDt":0.02)";
+    const struct {
+        std::string text;
+        const char* error;  // null: it loads
+    } cases[] = {
+        {head + R"(,"screen":[8192,8192]})" "\n", nullptr},
+        {head + R"(,"screen":[8193,960]})" "\n", ":1: the header's screen must be [width, height] in pixels, from 1 to 8192"},
+        {head + R"(,"screen":[540,65536]})" "\n", "from 1 to 8192"},
+        {head + R"(,"screen":[65536,65536]})" "\n", "from 1 to 8192"},
+        {head + "}\n" + R"({"frame":3,"event":"back"})" + std::string("\0", 1) + R"({"frame":1,"event":"jump"})" "\n",
+         ":2: a NUL byte at column 27"},
+        {head + "}" + std::string("\0", 1) + "\n", ":1: a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file, std::ios::binary) << c.text;
+        std::string error;
+        const auto recording = engine::InputRecording::Load(file.string(), error);
+        if (!c.error) {
+            ASSERT_TRUE(recording) << error;
+            EXPECT_EQ(recording->header.screenWidth, 8192);
+            continue;
+        }
+        EXPECT_FALSE(recording);
+        EXPECT_EQ(error.rfind(file.string() + ":", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 }  // namespace

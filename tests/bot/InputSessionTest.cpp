@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -25,13 +27,13 @@ std::vector<float> Draws() {
 class InputSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         file = std::filesystem::temp_directory_path() /
                ("parcel-session-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec");
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Screen::Reset();
         std::filesystem::remove(file);
     }
@@ -76,9 +78,9 @@ TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordin
     EXPECT_EQ(drawn, Draws());
 
     // The replay feeds through the input phase: the press lands in frame 1.
-    engine::World::Get().RunFrame(0.025f);
+    engine::FrameLoop::Run(0.025f);
     EXPECT_FALSE(engine::Input::GetMouseButton(0));
-    engine::World::Get().RunFrame(0.025f);
+    engine::FrameLoop::Run(0.025f);
     EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
     EXPECT_EQ(engine::Input::mousePosition().x, 3.0f);
     EXPECT_FALSE(session.Done(2));
@@ -90,6 +92,39 @@ TEST_F(InputSessionTest, AReplayBringsItsSeedAndFrameTimeAndEndsWhereTheRecordin
     InputSession longer;
     ASSERT_EQ(longer.Prepare(withFrames, error), 0) << error;
     EXPECT_FALSE(longer.Done(3)) << "--frames decides";
+}
+
+TEST_F(InputSessionTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) {
+    const std::string header = R"({"format":"parcel-input-recording","version":1,"seed":5,"fixedDt":0.02})" "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool headless;
+        std::optional<long> stopsAfter;  // frames run; none: until it is stopped
+    } cases[] = {
+        {"events", header + R"({"frame":2,"event":"down","x":1,"y":1})" "\n" R"({"frame":5,"event":"back"})" "\n", true, 6},
+        {"no events", header, true, 0},
+        {"in a window", header + R"({"frame":5,"event":"back"})" "\n", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << c.text;
+        Options options;
+        options.replay = file.string();
+        InputSession session;
+        std::string error;
+        ASSERT_EQ(session.Prepare(options, error), 0) << error;
+        ASSERT_TRUE(session.Install(engine::World::Get(), c.headless, error)) << error;
+        if (c.stopsAfter) {
+            if (*c.stopsAfter > 0) {
+                EXPECT_FALSE(session.Done(*c.stopsAfter - 1)) << "the frame of the last event runs";
+            }
+            EXPECT_TRUE(session.Done(*c.stopsAfter));
+        } else {
+            EXPECT_FALSE(session.Done(1000000));
+        }
+        engine::FrameLoop::Reset();
+    }
 }
 
 }  // namespace

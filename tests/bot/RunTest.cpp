@@ -148,11 +148,16 @@ TEST_F(RunTest, WhatIsNotARecordingIsRefusedWithExitCode2) {
         {"unknown event", header + "\n" R"({"frame":3,"event":"jump"})" "\n", "unknown event"},
         {"no position", header + "\n" R"({"frame":3,"event":"down"})" "\n", "\"x\""},
         {"negative frame", header + "\n" R"({"frame":-3,"event":"back"})" "\n", "frame"},
+        {"huge frame", header + "\n" R"({"frame":9223372036854775807,"event":"back"})" "\n", "from 0 to 2147483647"},
         {"backwards", header + "\n" R"({"frame":5,"event":"back"})" "\n" R"({"frame":4,"event":"back"})" "\n",
          "backwards"},
         {"after end", header + "\n" R"({"frame":5,"event":"end"})" "\n" R"({"frame":6,"event":"back"})" "\n",
          "after the end"},
         {"not json", header + "\n" "frame 3 down\n", "not a JSON object"},
+        {"huge screen", R"({"format":"parcel-input-recording","version":1,"seed":1,"fixedDt":0.02,"screen":[65536,65536]})" "\n",
+         "from 1 to 8192"},
+        {"NUL", header + "\n" R"({"frame":3,"event":"back"})" + std::string("\0", 1) + R"({"frame":1,"event":"back"})" "\n",
+         ":2: a NUL byte"},
     };
     for (const auto& c : cases) {
         const fs::path file = dir / "input.rec";
@@ -176,6 +181,21 @@ TEST_F(RunTest, WhatIsNotARecordingIsRefusedWithExitCode2) {
     // A recording that cannot be written is a failed run.
     EXPECT_EQ(Parcel("--frames 2 --record " + (dir / "no" / "such" / "dir.rec").string(), "data", &errors), 1);
     EXPECT_NE(errors.find("cannot write the recording"), std::string::npos) << errors;
+}
+
+TEST_F(RunTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) {
+    // What a run that was killed leaves behind: the header and its events, no end line.
+    const fs::path cut = dir / "cut.rec";
+    Write(cut, R"({"format":"parcel-input-recording","version":1,"seed":1,"fixedDt":0.02,"screen":[540,960]})" "\n"
+               R"({"frame":30,"event":"down","x":270,"y":700})" "\n" R"({"frame":40,"event":"up","x":270,"y":600})" "\n");
+    const fs::path again = dir / "again.rec";
+    std::string errors;
+    ASSERT_EQ(Parcel("--replay " + cut.string() + " --record " + again.string(), "data", &errors), 0) << errors;
+    EXPECT_NE(errors.find("no end line; the replay stops after its last event, at frame 41"), std::string::npos) << errors;
+    const auto lines = Lines(again);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2]["frame"], 40);
+    EXPECT_EQ(lines.back(), (nlohmann::json{{"frame", 41}, {"event", "end"}})) << "it ran 41 frames";
 }
 
 TEST_F(RunTest, HelpListsTheInputFlags) {

@@ -15,6 +15,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
@@ -26,7 +27,7 @@ namespace {
 class ConsoleScreenshotTest : public EngineFixture {
 protected:
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::TextureLibrary::Clear();
         engine::Gui::Shutdown();
         gl_.reset();
@@ -34,7 +35,7 @@ protected:
         EngineFixture::TearDown();
     }
     void Frame() {
-        engine::World::Get().RunFrame(0.02f);
+        engine::FrameLoop::Run(0.02f);
         ASSERT_TRUE(gl_->renderer->ReadPixels(width_, height_, pixels_));
         gl_->window->Swap();
     }

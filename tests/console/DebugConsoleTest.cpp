@@ -14,6 +14,7 @@
 #include "Framework/Managers/Ads/AdsManager.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Gui.h"
 
@@ -58,7 +59,7 @@ protected:
         Frames(2);
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         renderer_.reset();
         engine::Screen::Reset();
         EngineFixture::TearDown();

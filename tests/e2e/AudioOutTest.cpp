@@ -16,8 +16,8 @@ TEST(AudioOutTest, TheShowcaseMixIsAudibleInTheFile) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string wav = (dir / "mix.wav").string();
-    const std::string command = std::string("env -u DISPLAY ") + PARCEL_BINARY_DIR +
-                                "/parcel --headless --scene Showcase --frames 100 --fixed-dt 0.02 --data-dir " +
+    const std::string command = std::string("env -u DISPLAY " PARCEL_BINARY_DIR
+                                "/parcel --headless --scene Showcase --frames 100 --fixed-dt 0.02 --data-dir ") +
                                 (dir / "data").string() + " --audio-out " + wav + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     auto clip = engine::AudioClip::LoadFile(wav);

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +126,47 @@ TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(Finish(), 1) << Output();
     EXPECT_NE(Output().find("[Parcel] The player data could not be saved at quit"), std::string::npos) << Output();
+}
+
+TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "Templates");
+    std::ofstream(assets / "Templates" / "Far.json") << R"({"name": "Far", "transform": {"position": [1e400, 0, 0]}})";
+    struct Case {
+        std::string scene;
+        std::string names;  // the file the error line names, under the asset root
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})", "Scenes/Broken.json", "number overflow"},
+        {R"({"objects": [{"template": "Far"}]})", "Templates/Far.json", "number overflow"},
+        {std::string(R"({"objects": []})") + '\0' + "[]", "Scenes/Broken.json", "a NUL byte"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Component"}]}]})", "Scenes/Broken.json",
+         "not a component that can be placed"},
+    };
+    // The runs read this asset root; the other tests keep theirs.
+    struct AssetRoot {
+        std::optional<std::string> previous;
+        explicit AssetRoot(const fs::path& root) {
+            if (const char* value = std::getenv("PARCEL_ASSETS")) previous = value;
+            ::setenv("PARCEL_ASSETS", root.c_str(), 1);
+        }
+        ~AssetRoot() {
+            if (previous)
+                ::setenv("PARCEL_ASSETS", previous->c_str(), 1);
+            else
+                ::unsetenv("PARCEL_ASSETS");
+        }
+    } root(assets);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        fs::create_directories(assets / "Scenes");
+        std::ofstream(assets / "Scenes" / "Broken.json", std::ios::binary) << c.scene;
+        EXPECT_EQ(Run({"--headless", "--frames", "1", "--scene", "Broken", "--data-dir", (dir_ / "data").string()}), 1);
+        const std::string out = Output();
+        EXPECT_NE(out.find((assets / c.names).string() + ": "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
 }
 
 TEST_F(BadInputTest, ControlCharactersFromTheCommandLineComeOutEscaped) {

@@ -11,6 +11,7 @@
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/DateText.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Haptics.h"
@@ -92,7 +93,7 @@ TEST_F(GameControllerBaseTest, ChosenLanguageIsKeptOnlyWhenThePlayerChoseIt) {
     engine::Application::SetSystemLanguageOverrideForTesting(SystemLanguage::German);
     for (bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::PlayerPrefs::SetString("PlayerData", std::string("{\"language\":9,\"hasLanguageChanged\":") +
                                                          (chosen ? "true" : "false") + ",\"sound\":false}");
         GameControllerBase* controller = CreateController();

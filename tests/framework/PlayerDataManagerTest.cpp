@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "../support/EngineFixture.h"
 #include "../support/PlayerStore.h"
 #include "../support/LogCapture.h"
 #include "Data/PlayerData.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
+#include "engine/loop/FrameLoop.h"
 
 using Data::PlayerData;
 using Framework::GameText::GameLanguage;
@@ -78,7 +84,7 @@ TEST_F(PlayerDataManagerTest, VersionMismatchIsReportedOncePerVersionChange) {
 
     engine::Application::SetVersionForTesting("1.0");
     CreateManager()->SavePlayerData();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 
     engine::Application::SetVersionForTesting("1.1");
     PlayerDataManager* manager = CreateManager();
@@ -86,7 +92,7 @@ TEST_F(PlayerDataManagerTest, VersionMismatchIsReportedOncePerVersionChange) {
     EXPECT_EQ(reports[0], std::make_pair(std::string("1.0"), std::string("1.1")));
     EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Version Mismatch."), 1);
     manager->SavePlayerData();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
 
     CreateManager();
     EXPECT_EQ(reports.size(), 1u);
@@ -109,7 +115,7 @@ TEST_F(PlayerDataManagerTest, UnreadableTextKeepsDefaultRecordAndLogsOneError) {
     };
     for (const Case& c : {Case{"not json"}, Case{"null"}, Case{"[1,2]"}}) {
         SCOPED_TRACE(c.text);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         log.Clear();
         engine::PlayerPrefs::SetString("PlayerData", c.text);
         PlayerDataManager* manager = CreateManager();
@@ -144,6 +150,8 @@ TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort
         {"10 MB number", "{\"level\":1" + std::string(10 * 1024 * 1024, '0') + "}", "cannot be read as JSON"},
         {"not an object", "[{\"level\":3}]", "expected a JSON object, not array"},
         {"not JSON", "level=3", "not JSON"},
+        // The parser would stop at the NUL, and the next save would drop what follows it.
+        {"NUL inside", std::string("{\"level\":3}\0{\"level\":9,\"coins\":70}", 34), "a NUL byte at byte 11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,10 +177,10 @@ TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort
 TEST_F(PlayerDataManagerTest, ASecondUnreadableTextIsKeptBesideTheFirstAndARepeatIsNotCopied) {
     engine::PlayerPrefs::SetString("PlayerData", "first bad");
     CreateManager()->SavePlayerData();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::PlayerPrefs::SetString("PlayerData", "second bad");
     CreateManager();
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     log.Clear();
     CreateManager();  // the same bad text again, as at every start before a save
     EXPECT_NE(log.lines.back().text.find("kept under the key PlayerData.unreadable.1."), std::string::npos);
@@ -193,6 +201,37 @@ TEST_F(PlayerDataManagerTest, AnUnreadableTextThatCannotBeKeptIsNotSavedOver) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerData"), "new bad");
     EXPECT_EQ(log.Errors(), 1);
     EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Saved."), 0);
+}
+
+// One line tells how a save went: a write that only reached the memory store
+// (the file could not be opened) is a failed save, never "Saved.".
+TEST_F(PlayerDataManagerTest, ASaveIsReportedSavedOnlyWhenItReachedTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("parcel-save-line-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "file") << "a file where the data directory should be";
+    struct Case {
+        const char* name;
+        fs::path dataDir;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"a file store", root / "data", "[PlayerDataManager] Player Data Saved."},
+        {"a file in place of the directory", root / "file",
+         "[PlayerDataManager] Player Data Save Failed: the store in use keeps nothing after this run."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::Open(c.dataDir.string());
+        PlayerDataManager* manager = CreateManager();
+        log.Clear();
+        manager->SavePlayerData();
+        EXPECT_EQ(log.texts(), (std::vector<std::string>{"[PlayerDataManager] Saving Player Data.", c.outcome}));
+        engine::Destroy(&manager->gameObject());
+        engine::FrameLoop::Run(0.02f);
+    }
+    engine::PlayerPrefs::OpenInMemory();
+    fs::remove_all(root);
 }
 
 TEST_F(PlayerDataManagerTest, AWrongFieldKeepsItsDefaultAndEveryOtherFieldSurvives) {

@@ -5,6 +5,7 @@
 
 #include "FxTestSupport.h"
 #include "engine/assets/Assets.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
@@ -52,7 +53,7 @@ TEST_F(ParticleSystemTest, RateOverTimeEmitsWholeParticlesAndCarriesFractions) {
         {10.0f, 0.0f, 0.0166f, 100, 0},
     };
     for (const RateCase& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         ParticleSystem* ps = MakeSystem([&](ParticleSystem& s) {
             s.emission.rateOverTime = c.rate;
             s.main.simulationSpeed = c.simulationSpeed;
@@ -123,7 +124,7 @@ TEST_F(ParticleSystemTest, BurstCountRangeDrawsWholeNumbersWithinIt) {
     int previous = 0;
     bool sawLow = false, sawHigh = false;
     for (int i = 0; i < 60; ++i) {
-        engine::World::Get().RunFrame(0.1f);  // one cycle a frame
+        engine::FrameLoop::Run(0.1f);  // one cycle a frame
         const int added = ps->particleCount() - previous;
         previous = ps->particleCount();
         ASSERT_GE(added, 2);
@@ -162,7 +163,7 @@ TEST_F(ParticleSystemTest, GravityPullsLikeGTimesTheModifier) {
         {1.0f, 1.0f, 0.5f, 0.25f},
     };
     for (const FallCase& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         ParticleSystem* ps = MakeSystem([&](ParticleSystem& s) {
             s.main.gravityModifier = c.gravityModifier;
             s.main.simulationSpeed = c.simulationSpeed;
@@ -263,7 +264,7 @@ TEST_F(ParticleSystemTest, StopActionRunsOnceWhenTheLastParticleHasDied) {
         {ParticleSystemStopAction::Callback, true, true, 1},
     };
     for (const StopActionCase& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         ParticleSystem* ps = MakeSystem([&](ParticleSystem& s) {
             s.main.loop = false;
             s.main.duration = 0.2f;
@@ -465,7 +466,7 @@ TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
 
 TEST_F(ParticleSystemTest, SeededRunsRepeat) {
     auto run = [this] {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Random::InitState(77);
         ParticleSystem* ps = MakeSystem([](ParticleSystem& s) {
             s.shape.enabled = true;

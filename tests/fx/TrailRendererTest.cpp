@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FxTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -23,7 +24,7 @@ protected:
     // Moves the object by `step` and runs one frame of dt.
     static void Step(TrailRenderer* trail, Vector3 step, float dt) {
         trail->transform().set_position(trail->transform().position() + step);
-        engine::World::Get().RunFrame(dt);
+        engine::FrameLoop::Run(dt);
     }
 };
 

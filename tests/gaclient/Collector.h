@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,9 +68,16 @@ public:
     }
     void Stop() {
         if (!server_) return;
+        {
+            std::lock_guard lock(delayMutex_);
+            stopping_ = true;
+        }
+        delayWake_.notify_all();
         server_->stop();
         if (thread_.joinable()) thread_.join();
         server_.reset();
+        std::lock_guard lock(delayMutex_);
+        stopping_ = false;
     }
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -80,6 +88,11 @@ public:
     // An event whose event_id is rejected with 400 (the batch answers 400).
     void RejectEventId(std::string id) { Locked([&] { rejected_.insert(std::move(id)); }); }
     void SetEnabled(bool enabled) { Locked([&] { enabled_ = enabled; }); }
+    // Every answer comes this late (cut short when the collector stops).
+    void SetAnswerDelay(std::chrono::milliseconds delay) {
+        std::lock_guard lock(delayMutex_);
+        answerDelay_ = delay;
+    }
 
     // What arrived.
     std::vector<Json> events() { return Locked([&] { return accepted_; }); }
@@ -140,6 +153,10 @@ private:
     }
 
     void Handle(const httplib::Request& request, httplib::Response& response) {
+        {
+            std::unique_lock lock(delayMutex_);
+            delayWake_.wait_for(lock, answerDelay_, [&] { return stopping_; });
+        }
         std::lock_guard lock(mutex_);
         const std::string key = request.matches[1];
         const std::string kind = request.matches[2];
@@ -210,7 +227,7 @@ private:
             if (ends != (e.contains("attempt_num") && e["attempt_num"].is_number_integer())) fail("attempt_num");
             if (e.contains("score") && !e["score"].is_number_integer()) fail("score");
         } else if (category == "design") {
-            if (!std::regex_match(id, std::regex("[^:]+(:[^:]+){0,4}"))) fail("design id");
+            if (!std::regex_match(id, std::regex("[^:]{1,64}(:[^:]{1,64}){0,4}"))) fail("design id");
             if (e.contains("value") && !e["value"].is_number()) fail("value");
         } else if (category == "resource") {
             if (!std::regex_match(id, std::regex("(Source|Sink):[^:]+:[^:]+:[^:]+"))) fail("resource id");
@@ -219,7 +236,7 @@ private:
             static const std::set<std::string> actions{"show", "failed_show", "reward_received", "clicked", "request"};
             if (!actions.count(e.value("ad_action", ""))) fail("ad_action");
             for (const char* field : {"ad_type", "ad_sdk_name", "ad_placement"})
-                if (e.value(field, "").empty()) fail(field);
+                if (e.value(field, "").empty() || e.value(field, "").size() > 64) fail(field);
         } else {
             fail("category");
         }
@@ -232,6 +249,11 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = -1;
+
+    std::mutex delayMutex_;
+    std::condition_variable delayWake_;
+    std::chrono::milliseconds answerDelay_{0};
+    bool stopping_ = false;
 
     std::mutex mutex_;
     std::int64_t serverOffset_ = 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -412,3 +414,148 @@ TEST_F(GameAnalyticsHttpClientTest, RefusedSettingsGiveOneErrorLineAndTheFileCli
 }
 
 }  // namespace
+
+// ---- damaged queue files, slow collectors, events the service refuses -------------
+
+namespace {
+
+// Opens the client's queue file directly, as a damaged or edited file would be.
+void WithQueue(const GameAnalyticsOptions& options, const std::function<void(engine::GameAnalyticsQueue&)>& use) {
+    fs::create_directories(options.dataDir);
+    engine::GameAnalyticsQueue queue;
+    std::string error;
+    ASSERT_TRUE(queue.Open((fs::path(options.dataDir) / GameAnalyticsHttpClient::kQueueFile).string(), error)) << error;
+    use(queue);
+}
+
+}  // namespace
+
+TEST_F(GameAnalyticsHttpClientTest, StoredCountsAreCheckedAndNeverOverflow) {
+    const struct {
+        const char* stored;  // session_num and the attempts of progression "00001"
+        std::int64_t sessionNum;
+        std::int64_t attemptNum;  // of the Fail after one Start
+        bool warned;
+    } cases[] = {
+        {"41", 42, 42, false},
+        {"9223372036854775807", 1'000'000'000, 1'000'000'000, true},
+        {"99999999999999999999999", 1'000'000'000, 1'000'000'000, true},
+        {"-3", 1, 1, true},
+        {"twelve", 1, 1, true},
+        {"", 1, 1, true},
+    };
+    ASSERT_TRUE(collector.Start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        fs::remove_all(root / "data");
+        const GameAnalyticsOptions options = Options();
+        WithQueue(options, [&](engine::GameAnalyticsQueue& queue) {
+            std::string error;
+            ASSERT_TRUE(queue.SetMeta({{"session_num", c.stored}, {"attempts:00001", c.stored}}, error)) << error;
+        });
+        const int warningsBefore = Lines("is not a count");
+        auto client = Client(collector.url(), kSecretKey, options);
+        client->AddProgressionEvent(engine::GAProgressionStatus::Start, "00001", std::nullopt);
+        client->AddProgressionEvent(engine::GAProgressionStatus::Fail, "00001", 0);
+        EXPECT_EQ(client->sessionNum(), c.sessionNum);
+        ASSERT_TRUE(WaitFor(client.get(), [&] { return client->queuedEvents() == 0; }));
+        client.reset();
+        std::optional<Json> fail;
+        for (const Json& e : collector.events())
+            if (e.value("event_id", "") == "Fail:00001" && e.value("session_num", 0) == c.sessionNum) fail = e;
+        ASSERT_TRUE(fail.has_value());
+        EXPECT_EQ((*fail)["attempt_num"].get<std::int64_t>(), c.attemptNum);
+        EXPECT_EQ(Lines("is not a count") > warningsBefore, c.warned);
+    }
+    EXPECT_EQ(collector.problems(), std::vector<std::string>{});
+}
+
+TEST_F(GameAnalyticsHttpClientTest, AnUnreadableRowIsDroppedAloneAndTheRestAreSent) {
+    const int port = DeadPort();
+    const GameAnalyticsOptions options = Options();
+    {
+        auto offline = Client("http://127.0.0.1:" + std::to_string(port), kSecretKey, options);
+        for (int i = 0; i < 5; ++i) offline->AddDesignEvent("row:" + std::to_string(i));
+    }
+    // Damage two rows the way a torn or edited file could: cut in the middle, emptied.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((fs::path(options.dataDir) / GameAnalyticsHttpClient::kQueueFile).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE events SET body = substr(body, 1, 20) WHERE body LIKE '%row:1%';"
+                               "UPDATE events SET body = '' WHERE body LIKE '%row:3%';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(collector.Start(port));
+    auto client = Client(collector.url(), kSecretKey, options);
+    ASSERT_TRUE(WaitFor(client.get(), [&] { return client->queuedEvents() == 0; }));
+    for (const char* id : {"row:0", "row:2", "row:4"}) EXPECT_EQ(collector.Count(id), 1) << id;
+    EXPECT_EQ(collector.Count("row:1") + collector.Count("row:3"), 0);
+    EXPECT_EQ(Lines("is unreadable and is dropped"), 2);
+    EXPECT_EQ(collector.answers(400), 0);
+    EXPECT_EQ(collector.problems(), std::vector<std::string>{});
+}
+
+TEST_F(GameAnalyticsHttpClientTest, QuitIsBoundedWhateverTheCollectorDoes) {
+    // A collector that takes ten seconds to answer: quitting waits out the
+    // flush bound, not the answer. The bound is one second, as in the game;
+    // the check allows a loaded machine plenty beyond it, but far below ten.
+    ASSERT_TRUE(collector.Start());
+    collector.SetAnswerDelay(10s);
+    GameAnalyticsOptions options = Options();
+    options.flushBound = 1000ms;
+    options.requestTimeout = 20000ms;
+    auto client = Client(collector.url(), kSecretKey, options);
+    client->AddDesignEvent("slow:1");
+    std::this_thread::sleep_for(100ms);  // the init request is under way
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    RecordProperty("quit_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    EXPECT_LT(waited, 5s);
+    collector.Stop();
+}
+
+TEST_F(GameAnalyticsHttpClientTest, EventsAreNormalisedToWhatTheServiceTakes) {
+    const std::string longPart(70, 'x');
+    const struct {
+        std::string given;
+        std::string sent;  // empty: not sent
+    } designs[] = {
+        {"AdsStarted:Rewarded:", "AdsStarted:Rewarded"},
+        {"a::b", "a:b"},
+        {"one:two:three:four:five:six", "one:two:three:four:five_six"},
+        {longPart + ":end", std::string(64, 'x') + ":end"},
+        {"\xC3\xA9" + std::string(63, 'e'), "\xC3\xA9" + std::string(62, 'e')},  // never cut inside a character
+        {"::", ""},
+        {"", ""},
+        {"Level:Started", "Level:Started"},
+    };
+    ASSERT_TRUE(collector.Start());
+    auto client = Client(collector.url());
+    int expectedWarnings = 0;
+    for (const auto& d : designs) {
+        client->AddDesignEvent(d.given);
+        expectedWarnings += d.sent != d.given || d.sent.empty();
+    }
+    client->AddAdEvent(engine::GAAdAction::Show, engine::GAAdType::RewardedVideo, "Mediator", "");
+    client->AddAdEvent(engine::GAAdAction::Show, engine::GAAdType::Interstitial, "Mediator", std::string(80, 'p'));
+    expectedWarnings += 2;
+    ASSERT_TRUE(WaitFor(client.get(), [&] { return client->queuedEvents() == 0; }));
+    client.reset();
+
+    std::vector<std::string> designIds, placements;
+    for (const Json& e : collector.events()) {
+        if (e.value("category", "") == "design") designIds.push_back(e["event_id"]);
+        if (e.value("category", "") == "ads") placements.push_back(e["ad_placement"]);
+    }
+    std::vector<std::string> expected;
+    for (const auto& d : designs)
+        if (!d.sent.empty()) expected.push_back(d.sent);
+    EXPECT_EQ(designIds, expected);
+    EXPECT_EQ(placements, (std::vector<std::string>{"unknown", std::string(64, 'p')}));
+    EXPECT_EQ(Lines("[GameAnalytics] The design event") + Lines("[GameAnalytics] An ad event"), expectedWarnings);
+    EXPECT_EQ(collector.problems(), std::vector<std::string>{});
+}

@@ -61,10 +61,13 @@ TEST_F(CommandsTest, ClearedShowsTheCompleteScreenOneSecondLaterWithTheScore) {
     EXPECT_NEAR(shownAt - clearedAt, 1.0f, kDt + 1e-4f);
     EXPECT_FALSE(screens->isBlocked());
     EXPECT_EQ(screens->completeUI->levelText->text(), "LEVEL 1");
-    EXPECT_EQ(screens->completeUI->scoreText->text(), "300");
     EXPECT_EQ(Played(), (std::vector<std::string>{"Toure", "Panpare"}));
     EXPECT_EQ(RecordingNetwork::levelEvents,
               (std::vector{Call(LevelEventType::Start, 1, 0), Call(LevelEventType::Complete, 1, 300)}));
+    // The shown score counts up from 0 to the run's score.
+    EXPECT_EQ(screens->completeUI->scoreText->text(), "0");
+    RunFor(1.5f);
+    EXPECT_EQ(screens->completeUI->scoreText->text(), "300");
 }
 
 TEST_F(CommandsTest, ClearedTwiceRunsTwice) {

@@ -42,6 +42,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -316,7 +317,7 @@ protected:
     static float RunUntil(const std::function<bool()>& done, float limit = 5.0f) {
         const float end = engine::Time::time() + limit;
         while (engine::Time::time() < end) {
-            engine::World::Get().RunFrame(kDt);
+            engine::FrameLoop::Run(kDt);
             if (done()) return engine::Time::time();
         }
         return -1.0f;
@@ -325,9 +326,9 @@ protected:
 
     static void Tap(engine::Vector2 p) {
         engine::Input::FeedPointerDown(p);
-        engine::World::Get().RunFrame(kDt);
+        engine::FrameLoop::Run(kDt);
         engine::Input::FeedPointerUp(p);
-        engine::World::Get().RunFrame(kDt);
+        engine::FrameLoop::Run(kDt);
     }
 
     // Play from the home screen until the truck drives.

@@ -24,6 +24,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/ImageCodec.h"
@@ -217,7 +218,7 @@ TEST_F(GameFlowTest, TheRecordIsSavedWithItsLevelWhenTheApplicationQuits) {
 }
 
 // Every authored level can be driven to its finish line: the truck's own
-// trigger entry clears it and the complete screen follows.
+// trigger entry clears a run still alive and the complete screen follows.
 TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
     GameController& game = StartMainAtHome();
     UIHolder& screens = *game.uiHolder;
@@ -226,6 +227,8 @@ TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
     for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE(level);
         ASSERT_EQ(screens.homeUI->levelText->text(), "LEVEL " + std::to_string(level));
+        // Nothing is fired: hearts enough for every receiver left behind.
+        game.currentLevel->hearts = 100;
         Click(*screens.homeUI->playButton);
         ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
         const float drivingAt = engine::Time::time();
@@ -288,7 +291,7 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
     Step(5);
     keep("play.png");
-    const engine::Color32 strip = at(300, 150);
+    const engine::Color32 strip = at(380, 260);
     EXPECT_LT(strip.r + strip.g + strip.b, 3 * 140) << "the level strip darkens the sky";
 
     GameController::Events::OnDied.Invoke();
@@ -301,8 +304,12 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     ASSERT_GT(RunUntil([&] { return game.uiHolder->completeUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
     Step(40);  // popped in, ribbons falling
     keep("complete.png");
-    EXPECT_TRUE(dominant(at(540, 960 - 200), 'y')) << "the gold panel";
+    EXPECT_TRUE(dominant(at(150, 960 - 200), 'y')) << "the gold panel";
+    // No receiver reached in this run: one star won, gold, and the other two dim.
+    const engine::Color32 won = at(354, 750), missed = at(724, 750);
+    EXPECT_TRUE(won.r > 240 && won.g > 190 && won.b < 45) << "the first star, won";
+    EXPECT_TRUE(missed.r < 225 && missed.g < 175) << "the third star, missed";
 
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     gl.reset();
 }

@@ -48,7 +48,7 @@ protected:
         GameControllerBase::Events::OnGameLaunched.Clear();
     }
 
-    static void UseFixtureScenes() { engine::Assets::SetRoot(std::string(PARCEL_SOURCE_DIR) + "/tests/loader/fixtures"); }
+    static void UseFixtureScenes() { engine::Assets::SetRoot(PARCEL_SOURCE_DIR "/tests/loader/fixtures"); }
     void UseGameAssets() { engine::Assets::SetRoot(previousRoot_); }
 
     // A loader made the way a scene makes it: fields set before its creation step.
@@ -122,8 +122,12 @@ TEST_F(LoaderTest, WaitsLoadsActivatesCoolsDownThenLaunchesOnce) {
 
     std::vector<float> rising;
     for (const Sample& s : samples) {
-        if (s.time < 1.0f - 1e-4f) EXPECT_EQ(s.progress, 0.0f) << "t=" << s.time;
-        if (!s.complete) EXPECT_LE(s.progress, 0.45f) << "t=" << s.time;
+        if (s.time < 1.0f - 1e-4f) {
+            EXPECT_EQ(s.progress, 0.0f) << "t=" << s.time;
+        }
+        if (!s.complete) {
+            EXPECT_LE(s.progress, 0.45f) << "t=" << s.time;
+        }
         if (s.complete) rising.push_back(s.progress);
     }
     ASSERT_GT(rising.size(), 100u);

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -34,7 +35,7 @@ struct Seen {
 };
 
 void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < n; ++i) engine::FrameLoop::Run(0.02f);
 }
 
 GameObject* MakeBox2D(const std::string& name, Vector2 position, Vector2 size, bool body) {
@@ -62,8 +63,8 @@ ColliderEventDispatcher* Listen(GameObject* object, std::vector<Seen>& log) {
 
 class Physics2DTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::World::Reset(); }
-    void TearDown() override { engine::World::Reset(); }
+    void SetUp() override { engine::FrameLoop::Reset(); }
+    void TearDown() override { engine::FrameLoop::Reset(); }
 };
 
 TEST_F(Physics2DTest, ContactReachesTheDispatcherCallbackOnBothObjects) {

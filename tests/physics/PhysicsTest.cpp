@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -60,7 +61,7 @@ protected:
 
 engine::World& world() { return engine::World::Get(); }
 void Frames(int n) {
-    for (int i = 0; i < n; ++i) world().RunFrame(0.02f);
+    for (int i = 0; i < n; ++i) engine::FrameLoop::Run(0.02f);
 }
 
 struct BoxDesc {
@@ -94,8 +95,8 @@ ContactProbe& ProbeOf(GameObject* object) { return *object->GetComponent<Contact
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::World::Reset(); }
-    void TearDown() override { engine::World::Reset(); }
+    void SetUp() override { engine::FrameLoop::Reset(); }
+    void TearDown() override { engine::FrameLoop::Reset(); }
 };
 
 TEST_F(PhysicsTest, BoxFallsUnderGravityAndComesToRestOnAStaticBox) {
@@ -283,7 +284,7 @@ TEST_F(PhysicsTest, LinearDragDividesTheVelocityEachStep) {
         float drag;
     };
     for (const Case c : {Case{0.0f}, Case{1.0f}, Case{5.0f}, Case{100.0f}}) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         GameObject* box = MakeBox({"Box", {0, 0, 0}, {1, 1, 1}, BoxDesc::Body::Dynamic});
         auto* rb = box->GetComponent<Rigidbody>();
         rb->set_useGravity(false);
@@ -469,7 +470,7 @@ TEST_F(PhysicsTest, BodiesAndCollidersAuthoredInASceneFile) {
 
 TEST_F(PhysicsTest, SameFramesGiveTheSameResults) {
     auto run = [] {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         MakeGround();
         GameObject* box = MakeBox({"Box", {0.3f, 4, 0.1f}, {1, 1, 1}, BoxDesc::Body::Dynamic});
         box->transform().set_eulerAngles(Vector3(20, 30, 40));

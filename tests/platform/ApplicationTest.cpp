@@ -192,6 +192,35 @@ TEST_F(OpenURLTest, HandlerGetsTheURLAsOneArgumentWithoutAShell) {
     EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(OpenURLTest, HandlerNeverSeesTheAnalyticsSettings) {
+    // The handler writes its environment, then marks that it is done.
+    const fs::path out = dir_ / "env.txt";
+    const fs::path handler = dir_ / "handler.sh";
+    {
+        std::ofstream script(handler);
+        script << "#!/bin/sh\nenv > '" << out.string() << ".tmp'\nmv '" << out.string() << ".tmp' '" << out.string()
+               << "'\n";
+    }
+    fs::permissions(handler, fs::perms::owner_all);
+    Application::SetURLHandlerForTesting(handler.string());
+    const char* withheld[] = {"PARCEL_GA_SECRET_KEY", "PARCEL_GA_GAME_KEY", "PARCEL_GA_URL"};
+    for (const char* name : withheld) ::setenv(name, "value-of-a-setting", 1);
+    ::setenv("PARCEL_OTHER_SETTING", "kept", 1);
+
+    Application::OpenURL("https://example.test/");
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const char* name : withheld) ::unsetenv(name);
+    ::unsetenv("PARCEL_OTHER_SETTING");
+
+    std::ifstream result(out);
+    const std::string text((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("PARCEL_OTHER_SETTING=kept\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("PATH="), std::string::npos);
+    EXPECT_EQ(text.find("value-of-a-setting"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PARCEL_GA_"), std::string::npos) << text;
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(OpenURLTest, EmptyURLIsIgnoredAndAMissingHandlerIsLogged) {
     Application::SetURLHandlerForTesting((dir_ / "no-such-handler").string());
     Application::OpenURL("");

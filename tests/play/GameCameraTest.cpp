@@ -8,6 +8,7 @@
 #include "Framework/Components/CameraComponents/GameCamera.h"
 #include "Framework/Components/CameraComponents/OrthoCameraFitter.h"
 #include "engine/core/Screen.h"
+#include "engine/loop/FrameLoop.h"
 
 using namespace Framework::Components::CameraComponents;
 
@@ -65,7 +66,7 @@ TEST_F(GameCameraTest, FieldOfViewAndOrthographicSizeFollowTheScreen) {
     };
     for (const Case& c : {Case{1080, 1920, 60.0f, 9.6f}, Case{1080, 2340, 73.125f, 11.7f}, Case{1536, 2048, 60.0f, 9.6f}}) {
         SCOPED_TRACE(c.h);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Screen::SetSize(c.w, c.h);
         engine::GameObject* persp = engine::World::Get().CreateGameObject("Persp");
         auto* perspCam = persp->AddComponent<engine::Camera>();

@@ -13,7 +13,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Device.h"
 #include "engine/core/Screen.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/QualitySettings.h"
 
 using Framework::Managers::Quality::GameQuality;
 using Framework::Managers::Quality::QualityDataBase;
@@ -44,7 +46,7 @@ protected:
         SetFrequency(2400);
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Device::SetProcessorOverrideForTesting(std::nullopt);
         engine::Screen::Reset();
         EngineFixture::TearDown();
@@ -105,7 +107,7 @@ TEST_F(QualityManagerTest, StartAppliesThePresetForTheDevice) {
         {"a single preset whatever the device", {{GameQuality::Lowest}}, 3000, GameQuality::Lowest},
     };
     for (const auto& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         log.Clear();
         SetFrequency(c.megahertz);
         QualityManager* manager = Make(c.presets);
@@ -153,7 +155,7 @@ TEST_F(QualityManagerTest, ResolutionFromTheStartUpSize) {
         {"not forced, 30 Hz", {GameQuality::Best, false, 1920, 30}, "1080 x 2340", 30, false},
     };
     for (const auto& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Screen::SetSize(1080, 2340);
         log.Clear();
         Make({c.preset});
@@ -239,16 +241,22 @@ TEST_F(QualityManagerTest, AuthoredPresets) {
         GameQuality quality;
         bool force;
         int resolution;
-    } cases[] = {{"Quality/Lowest", GameQuality::Lowest, true, 720},
-                 {"Quality/Low", GameQuality::Low, true, 1280},
-                 {"Quality/Medium", GameQuality::Medium, true, 1600},
-                 {"Quality/Best", GameQuality::Best, false, 1920}};
+        engine::ShadowQuality shadows;  // what applying the preset sets
+    } cases[] = {{"Quality/Lowest", GameQuality::Lowest, true, 720, engine::ShadowQuality::Disable},
+                 {"Quality/Low", GameQuality::Low, true, 1280, engine::ShadowQuality::HardOnly},
+                 {"Quality/Medium", GameQuality::Medium, true, 1600, engine::ShadowQuality::HardOnly},
+                 {"Quality/Best", GameQuality::Best, false, 1920, engine::ShadowQuality::All}};
     for (const auto& c : cases) {
-        const auto& data = engine::Assets::DataAs<QualityDataBase>(c.path);
+        auto& data = engine::Assets::DataAs<QualityDataBase>(c.path);
         EXPECT_EQ(data.quality, c.quality) << c.path;
         EXPECT_EQ(data.forceResolution, c.force) << c.path;
         EXPECT_EQ(data.resolution, c.resolution) << c.path;
+        engine::QualitySettings::set_shadows(c.shadows == engine::ShadowQuality::All ? engine::ShadowQuality::Disable
+                                                                                      : engine::ShadowQuality::All);
+        data.SetQuality();
+        EXPECT_EQ(engine::QualitySettings::shadows(), c.shadows) << c.path;
     }
+    engine::QualitySettings::set_shadows(engine::ShadowQuality::All);
 }
 
 // The object the main scene carries, exactly as authored there.

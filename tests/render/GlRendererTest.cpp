@@ -4,8 +4,10 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
@@ -132,6 +134,37 @@ TEST_F(GlRendererTest, ShadowFallsOnlyFromCastersOntoReceivers) {
     EXPECT_TRUE(Near(ground(2.5f), open, 3)) << ground(2.5f);
 }
 
+TEST_F(GlRendererTest, ShadowQualityDisableDrawsNoShadow) {
+    // A slab's shadow on the ground (it falls 1.15 m further along z; the
+    // ground at z 1.8 is not hidden behind the slab) under each setting.
+    struct Case {
+        engine::ShadowQuality quality;
+        bool shadowed;
+    };
+    auto white = MakeMaterial(Color(1, 1, 1), "Lit");
+    auto* sun = engine::World::Get().CreateGameObject("Sun");
+    sun->transform().set_eulerAngles({60, 0, 0});
+    sun->AddComponent<engine::Light>()->shadowStrength = 1.0f;
+    engine::Camera* camera = AddCamera({0, 10, 0}, {90, 0, 0});
+    AddMesh("Plane", {0, 0, 0}, white.get(), {20, 1, 20})->castShadows = false;
+    AddMesh("Box", {0, 2, 0}, white.get(), {2, 0.2f, 2});
+    const auto [cx, cy] = ScreenOf(*camera, {0, 0, 1.8f});
+    const auto [ox, oy] = ScreenOf(*camera, {4, 0, 1.8f});
+    for (const Case c : {Case{engine::ShadowQuality::Disable, false}, Case{engine::ShadowQuality::HardOnly, true},
+                         Case{engine::ShadowQuality::All, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.quality));
+        engine::QualitySettings::set_shadows(c.quality);
+        Render();
+        const Color32 middle = Pixel(cx, cy), open = Pixel(ox, oy);
+        if (c.shadowed) {
+            EXPECT_LT(middle.r + 60, open.r) << middle << " vs " << open;
+        } else {
+            EXPECT_TRUE(Near(middle, open, 3)) << middle << " vs " << open;
+        }
+    }
+    engine::QualitySettings::set_shadows(engine::ShadowQuality::All);
+}
+
 TEST_F(GlRendererTest, SkyGradientRunsFromHorizonToTop) {
     auto* env = engine::World::Get().CreateGameObject("Environment");
     auto* settings = env->AddComponent<engine::RenderSettings>();
@@ -240,7 +273,7 @@ TEST_F(GlRendererTest, EachFrameWaitsForTheFrameBeforeTheLastToFinish) {
         waited.push_back(sync);
         return realWait(sync, flags, timeout);
     };
-    for (int i = 0; i < 3; ++i) engine::World::Get().RunFrame(0.02f);
+    for (int i = 0; i < 3; ++i) engine::FrameLoop::Run(0.02f);
     gl::FenceSync = realFence;
     gl::ClientWaitSync = realWait;
     ASSERT_EQ(placed.size(), 3u);

@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Gui.h"
 
@@ -51,7 +52,7 @@ protected:
         Frames(2);  // laid out once
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         renderer_.reset();
         EngineFixture::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "../support/OffscreenGl.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -52,7 +53,7 @@ protected:
 
     // Runs one frame and reads its picture.
     void Render() {
-        engine::World::Get().RunFrame(0.02f);
+        engine::FrameLoop::Run(0.02f);
         ASSERT_TRUE(renderer().ReadPixels(width_, height_, pixels_));
     }
     // Pixel at (x, y) with the origin at the bottom-left.

@@ -2,11 +2,16 @@
 // templates combine primitives, and the null renderer plans what the OpenGL
 // one draws.
 
+#include <functional>
+#include <vector>
+
 #include "../support/LogCapture.h"
 #include "RenderTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
@@ -43,11 +48,11 @@ protected:
         EngineFixture::SetUp();
         engine::Screen::SetSize(540, 960);
         engine::SceneManager::Reset();
-        null_ = engine::CreateNullRenderer();
+        null_ = engine::CreateNullRenderer({.planDraws = true});
         null_->Install(engine::World::Get());
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         null_.reset();
         EngineFixture::TearDown();
     }
@@ -62,7 +67,7 @@ protected:
 TEST_F(NullRendererTest, RenderDemoLoadsWithEveryKindOfRenderComponent) {
     LogCapture log;
     engine::SceneManager::LoadSceneNow("RenderDemo");
-    engine::World::Get().RunFrame(0.02f);
+    engine::FrameLoop::Run(0.02f);
     EXPECT_EQ(log.Errors(), 0);
     ASSERT_NE(engine::Camera::main(), nullptr);
     ASSERT_NE(engine::Light::main(), nullptr);
@@ -132,6 +137,109 @@ TEST_F(NullRendererTest, UnknownMeshNameIsReportedOnceAndDrawsNothing) {
     EXPECT_EQ(log.Errors(), 1);
 }
 
+TEST_F(NullRendererTest, AHeadlessRunPlansNothingButLetsTheOverlayGo) {
+    auto headless = engine::CreateNullRenderer();
+    headless->Install(engine::World::Get());
+    AddCamera();
+    auto* counting = engine::World::Get().CreateGameObject("A")->AddComponent<Counting>();
+    engine::World::Get().CreateGameObject("Box")->AddComponent<engine::MeshRenderer>();
+    Producer::Install();
+    Producer::on = true;
+    Producer::produced = 0;
+    engine::Overlay::Draw(engine::OverlayQuad{});
+    Frames(3);
+    Producer::on = false;
+    EXPECT_EQ(counting->collected, 0);
+    EXPECT_EQ(Producer::produced, 0);
+    EXPECT_TRUE(engine::Overlay::queued().empty());
+    EXPECT_EQ(headless->stats().drawItems, 0);
+    EXPECT_EQ(headless->stats().drawCalls, 0);
+    EXPECT_EQ(headless->stats().cameras, 0);
+
+    // What drawing would have reported is still reported: an unknown mesh
+    // in a scene, once its object is active.
+    LogCapture log;
+    auto* odd = engine::World::Get().CreateGameObject("Odd");
+    odd->SetActive(false);
+    odd->AddComponent<engine::MeshRenderer>()->mesh = "Teapot";
+    Frames(1);
+    EXPECT_EQ(log.Errors(), 0);
+    odd->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(log.Errors(), 1);
+    headless->Uninstall(engine::World::Get());
+}
+
+// The deformation a renderer's draw gets follows deformers added, removed,
+// switched and moved above it, and parents that come and go.
+TEST_F(NullRendererTest, DeformersAboveADrawAreFoundAfterEveryChange) {
+    auto* top = engine::World::Get().CreateGameObject("Top");
+    auto* middle = engine::World::Get().CreateGameObject("Middle", &top->transform());
+    auto* leaf = engine::World::Get().CreateGameObject("Leaf", &middle->transform());
+    auto* box = leaf->AddComponent<engine::MeshRenderer>();
+    auto* aside = engine::World::Get().CreateGameObject("Aside");
+    engine::StretchDeformer* onTop = nullptr;
+    engine::StretchDeformer* onMiddle = nullptr;
+    engine::StretchDeformer* onAside = nullptr;
+    auto amount = [&] {
+        engine::DrawList list;
+        box->CollectDraws(list);
+        return list.items().at(0).deformation.amount;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        float amount;
+    };
+    const std::vector<Step> steps = {
+        {"no deformer", [] {}, 0.0f},
+        {"one added to the top later",
+         [&] {
+             onTop = top->AddComponent<engine::StretchDeformer>();
+             onTop->amount = 0.25f;
+         },
+         0.25f},
+        {"a nearer one added", [&] {
+             onMiddle = middle->AddComponent<engine::StretchDeformer>();
+             onMiddle->amount = 0.5f;
+         }, 0.5f},
+        {"the nearer one switched off", [&] { onMiddle->set_enabled(false); }, 0.25f},
+        {"the nearer one on again", [&] { onMiddle->set_enabled(true); }, 0.5f},
+        {"the nearer one's object deactivated", [&] { middle->SetActive(false); }, 0.25f},
+        {"and active again", [&] { middle->SetActive(true); }, 0.5f},
+        {"the nearer one's amount changed", [&] { onMiddle->amount = -0.5f; }, -0.5f},
+        {"the nearer one removed at once", [&] { engine::DestroyImmediate(onMiddle); }, 0.25f},
+        {"the draw moved out from under both", [&] { leaf->transform().SetParent(nullptr); }, 0.0f},
+        {"under another deformer's object",
+         [&] {
+             onAside = aside->AddComponent<engine::StretchDeformer>();
+             onAside->amount = 0.75f;
+             leaf->transform().SetParent(&aside->transform());
+         },
+         0.75f},
+        {"a deformer on the draw's own object", [&] {
+             leaf->AddComponent<engine::StretchDeformer>()->amount = 0.125f;
+         }, 0.125f},
+        {"that one destroyed at the end of the frame",
+         [&] {
+             engine::Destroy(leaf->GetComponent<engine::StretchDeformer>());
+             Frames(1);
+         },
+         0.75f},
+        {"the deformer's object destroyed after the draw was taken from it",
+         [&] {
+             engine::Destroy(aside);
+             leaf->transform().SetParent(&middle->transform());
+             Frames(1);
+         },
+         0.25f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_FLOAT_EQ(amount(), step.amount) << step.name;
+    }
+}
+
 // The headless renderer's statistics are the OpenGL renderer's.
 class RendererAgreementTest : public GlRenderTest {};
 
@@ -140,16 +248,16 @@ TEST_F(RendererAgreementTest, NullAndOpenGlPlanTheSameFrame) {
     engine::SceneManager::LoadSceneNow("RenderDemo");
     Render();
     const engine::RenderStats gl = renderer().stats();
-    auto null = engine::CreateNullRenderer();
+    auto null = engine::CreateNullRenderer({.planDraws = true});
     null->Install(engine::World::Get());
-    engine::World::Get().RunFrame(0.02f);
+    engine::FrameLoop::Run(0.02f);
     const engine::RenderStats& headless = null->stats();
     EXPECT_EQ(headless.drawItems, gl.drawItems);
     EXPECT_EQ(headless.sceneDrawCalls, gl.sceneDrawCalls);
     EXPECT_EQ(headless.shadowDrawCalls, gl.shadowDrawCalls);
     EXPECT_EQ(headless.triangles, gl.triangles);
     EXPECT_EQ(headless.drawCalls, gl.drawCalls);
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     engine::SceneManager::Reset();
 }
 

@@ -9,6 +9,8 @@
 #include "RoutineTestSupport.h"
 #include "Utils/CoroutineUtils.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace {
 
@@ -245,7 +247,7 @@ TEST_F(CoroutineUtilsTest, EndOfFrameThenCallbackRunsAtTheEndOfTheSameFrame) {
     component->onUpdate = [&](Scripted& self) {
         trace.push_back(At("update"));
         if (engine::Time::frameCount() == 2)
-            handle = self.StartRoutine(
+            handle = engine::StartRoutine(self, 
                 CoroutineUtils::Then(Wait::EndOfFrame(), Action([&] { trace.push_back(At("callback")); })));
     };
     component->onGui = [&](Scripted&) { trace.push_back(At("gui")); };
@@ -253,7 +255,7 @@ TEST_F(CoroutineUtilsTest, EndOfFrameThenCallbackRunsAtTheEndOfTheSameFrame) {
     RunFrames(2);
     EXPECT_EQ(Join(trace), "update@1 gui@1 update@2 gui@2 callback@2");
     EXPECT_TRUE(handle.finished());
-    EXPECT_EQ(world().routines().runningCount(), 0u);
+    EXPECT_EQ(engine::RoutineScheduler::Of(world()).runningCount(), 0u);
     RunFrames(2);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "callback@2"), 1);
     EXPECT_EQ(trace.size(), 9u);
@@ -268,7 +270,7 @@ TEST_F(CoroutineUtilsTest, RepeatFromACallbackInTheFrameLoop) {
     std::vector<Call> calls;
     int predecessorCalls = 0;
     routine_test::Host& host = NewHost();
-    const engine::RoutineHandle handle = host.StartRoutine(CoroutineUtils::Repeat(
+    const engine::RoutineHandle handle = engine::StartRoutine(host, CoroutineUtils::Repeat(
         Action([&] { ++predecessorCalls; }), 0.5f, 3,
         CoroutineUtils::IntCallback([&](int i) { calls.push_back({i, engine::Time::frameCount(), engine::Time::time()}); })));
     EXPECT_EQ(predecessorCalls, 1);  // the first advance runs at the start
@@ -297,7 +299,7 @@ TEST_F(CoroutineUtilsTest, ThenCoroutineFromARoutineAdvanceByAdvance) {
 
     ASSERT_TRUE(routine.MoveNext());
     EXPECT_EQ(Describe(routine.Current()), "s1");
-    EXPECT_EQ(world().routines().runningCount(), 0u);
+    EXPECT_EQ(engine::RoutineScheduler::Of(world()).runningCount(), 0u);
 
     // A finishes: the follow-up starts on owner (its first step runs now) and its handle is yielded.
     ASSERT_TRUE(routine.MoveNext());
@@ -333,11 +335,11 @@ TEST_F(CoroutineUtilsTest, ThenCoroutineFollowUpLivesWithItsOwner) {
     };
     for (const FollowUpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         std::vector<std::string> trace;
         routine_test::Host& runner = NewHost("runner");
         routine_test::Host& owner = NewHost("owner");
-        const engine::RoutineHandle combined = runner.StartRoutine(CoroutineUtils::ThenCoroutine(
+        const engine::RoutineHandle combined = engine::StartRoutine(runner, CoroutineUtils::ThenCoroutine(
             Wait::NextFrame(), owner, Script(trace, "C", {Wait::NextFrame(), Wait::NextFrame()})));
 
         RunFrames(1);  // the wait is over: C starts on owner
@@ -349,7 +351,7 @@ TEST_F(CoroutineUtilsTest, ThenCoroutineFollowUpLivesWithItsOwner) {
         RunFrames(4);
         EXPECT_EQ(Join(trace), c.followUpFinishes ? "C1 C2 C3" : "C1");
         EXPECT_TRUE(combined.finished());
-        EXPECT_EQ(world().routines().runningCount(), 0u);
+        EXPECT_EQ(engine::RoutineScheduler::Of(world()).runningCount(), 0u);
     }
 }
 
@@ -357,7 +359,7 @@ TEST_F(CoroutineUtilsTest, ThenCoroutineFinishesOnTheAdvanceAfterTheFollowUp) {
     std::vector<std::string> trace;
     routine_test::Host& runner = NewHost("runner");
     routine_test::Host& owner = NewHost("owner");
-    const engine::RoutineHandle combined = runner.StartRoutine(
+    const engine::RoutineHandle combined = engine::StartRoutine(runner, 
         CoroutineUtils::ThenCoroutine(Wait::NextFrame(), owner, Script(trace, "C", {Wait::NextFrame()})));
     RunFrames(1);
     EXPECT_EQ(Join(trace), "C1");

@@ -9,6 +9,8 @@
 #include "RoutineTestSupport.h"
 #include "Utils/CoroutineUtils.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace {
 
@@ -41,16 +43,16 @@ class RoutineSchedulerTest : public routine_test::WorldTest {};
 TEST_F(RoutineSchedulerTest, TheFirstStepRunsAtOnce) {
     std::vector<std::string> trace;
     Host& host = NewHost();
-    const engine::RoutineHandle running = host.StartRoutine(Steps(trace, "a", 1));
+    const engine::RoutineHandle running = engine::StartRoutine(host, Steps(trace, "a", 1));
     EXPECT_EQ(Join(trace), "a1@0");
     EXPECT_FALSE(running.finished());
-    EXPECT_EQ(world().routines().runningCount(), 1u);
+    EXPECT_EQ(engine::RoutineScheduler::Of(world()).runningCount(), 1u);
 
     // A routine that ends in its first step is finished before StartRoutine returns.
-    const engine::RoutineHandle done = host.StartRoutine(Steps(trace, "b", 0));
+    const engine::RoutineHandle done = engine::StartRoutine(host, Steps(trace, "b", 0));
     EXPECT_EQ(Join(trace), "a1@0 b1@0");
     EXPECT_TRUE(done.finished());
-    EXPECT_EQ(world().routines().runningCount(), 1u);
+    EXPECT_EQ(engine::RoutineScheduler::Of(world()).runningCount(), 1u);
 
     RunFrames(1);
     EXPECT_EQ(Join(trace), "a1@0 b1@0 a2@1");
@@ -58,7 +60,7 @@ TEST_F(RoutineSchedulerTest, TheFirstStepRunsAtOnce) {
 }
 
 TEST_F(RoutineSchedulerTest, StartingNoRoutineIsLoggedAndFinished) {
-    const engine::RoutineHandle handle = NewHost().StartRoutine(Routine());
+    const engine::RoutineHandle handle = engine::StartRoutine(NewHost(), Routine());
     EXPECT_TRUE(handle.finished());
     EXPECT_EQ(errors.size(), 1u);
 }
@@ -66,14 +68,14 @@ TEST_F(RoutineSchedulerTest, StartingNoRoutineIsLoggedAndFinished) {
 TEST_F(RoutineSchedulerTest, SecondsAreScaledGameTime) {
     for (const float timeScale : {1.0f, 0.5f, 2.0f}) {
         SCOPED_TRACE(timeScale);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Time::set_timeScale(timeScale);
         float resumedAt = -1.0f, resumedAtUnscaled = -1.0f;
-        NewHost().StartRoutine(CoroutineUtils::Then(Wait::Seconds(0.5f), engine::Action([&] {
+        engine::StartRoutine(NewHost(), CoroutineUtils::Then(Wait::Seconds(0.5f), engine::Action([&] {
             resumedAt = engine::Time::time();
             resumedAtUnscaled = engine::Time::unscaledTime();
         })));
-        for (int frame = 0; frame < 30 && resumedAt < 0.0f; ++frame) world().RunFrame(0.1f);
+        for (int frame = 0; frame < 30 && resumedAt < 0.0f; ++frame) engine::FrameLoop::Run(0.1f);
         // Resumed in the first frame at or past 0.5 s of scaled time ...
         EXPECT_GE(resumedAt, 0.5f);
         EXPECT_LT(resumedAt - engine::Time::deltaTime(), 0.5f);
@@ -86,8 +88,8 @@ TEST_F(RoutineSchedulerTest, FrozenTimeHoldsSecondsButNotFrames) {
     engine::Time::set_timeScale(0.0f);
     int seconds = 0, frames = 0;
     Host& host = NewHost();
-    host.StartRoutine(Forever(seconds, Wait::Seconds(0.1f)));
-    host.StartRoutine(Forever(frames));
+    engine::StartRoutine(host, Forever(seconds, Wait::Seconds(0.1f)));
+    engine::StartRoutine(host, Forever(frames));
     RunFrames(10);
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(frames, 11);
@@ -107,13 +109,13 @@ TEST_F(RoutineSchedulerTest, ARoutineStopsWithItsOwner) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::GameObject* parent = world().CreateGameObject("parent");
         Host& owner = *world().CreateGameObject("owner", &parent->transform())->AddComponent<Host>();
         Host& bystander = NewHost("bystander");
         int ownSteps = 0, otherSteps = 0;
-        const engine::RoutineHandle own = owner.StartRoutine(Forever(ownSteps));
-        bystander.StartRoutine(Forever(otherSteps));
+        const engine::RoutineHandle own = engine::StartRoutine(owner, Forever(ownSteps));
+        engine::StartRoutine(bystander, Forever(otherSteps));
 
         RunFrames(1);
         c.destroy(owner);
@@ -123,20 +125,20 @@ TEST_F(RoutineSchedulerTest, ARoutineStopsWithItsOwner) {
         RunFrames(3);
         EXPECT_EQ(ownSteps, 2);
         EXPECT_EQ(otherSteps, 6);  // its first step and five frames
-        EXPECT_EQ(world().routines().runningCount(), 1u);
+        EXPECT_EQ(engine::RoutineScheduler::Of(world()).runningCount(), 1u);
     }
 }
 
 Routine WaitFor(std::vector<std::string>& trace, Host& host) {
     trace.push_back(At("w1"));
-    co_yield host.StartRoutine(Steps(trace, "b", 3));
+    co_yield engine::StartRoutine(host, Steps(trace, "b", 3));
     trace.push_back(At("w2"));
 }
 
 TEST_F(RoutineSchedulerTest, YieldingAHandleWaitsForThatRoutine) {
     std::vector<std::string> trace;
     Host& host = NewHost();
-    const engine::RoutineHandle waiter = host.StartRoutine(WaitFor(trace, host));
+    const engine::RoutineHandle waiter = engine::StartRoutine(host, WaitFor(trace, host));
     EXPECT_EQ(Join(trace), "w1@0 b1@0");
     RunFrames(2);
     EXPECT_EQ(Join(trace), "w1@0 b1@0 b2@1 b3@2");
@@ -154,8 +156,8 @@ TEST_F(RoutineSchedulerTest, AWaitedRoutineStoppedWithItsOwnerReleasesTheWaiter)
     Host& waiterHost = NewHost("waiter");
     Host& otherHost = NewHost("other");
     int otherSteps = 0;
-    const engine::RoutineHandle other = otherHost.StartRoutine(Forever(otherSteps));
-    waiterHost.StartRoutine(CoroutineUtils::Then(Wait(other), engine::Action([&] { trace.push_back(At("released")); })));
+    const engine::RoutineHandle other = engine::StartRoutine(otherHost, Forever(otherSteps));
+    engine::StartRoutine(waiterHost, CoroutineUtils::Then(Wait(other), engine::Action([&] { trace.push_back(At("released")); })));
     RunFrames(3);
     EXPECT_TRUE(trace.empty());
     engine::DestroyImmediate(&otherHost.gameObject());
@@ -173,9 +175,9 @@ Routine FailsAtStep(int failingStep, int& steps) {
 TEST_F(RoutineSchedulerTest, AFailingStepEndsOnlyItsRoutine) {
     Host& host = NewHost();
     int failing = 0, healthy = 0, failsAtOnce = 0;
-    const engine::RoutineHandle bad = host.StartRoutine(FailsAtStep(2, failing));
-    host.StartRoutine(Forever(healthy));
-    const engine::RoutineHandle badAtStart = host.StartRoutine(FailsAtStep(1, failsAtOnce));
+    const engine::RoutineHandle bad = engine::StartRoutine(host, FailsAtStep(2, failing));
+    engine::StartRoutine(host, Forever(healthy));
+    const engine::RoutineHandle badAtStart = engine::StartRoutine(host, FailsAtStep(1, failsAtOnce));
     EXPECT_TRUE(badAtStart.finished());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("boom"), std::string::npos) << errors[0];
@@ -197,8 +199,8 @@ Routine ThrowsAnInt() {
 TEST_F(RoutineSchedulerTest, AStepThrowingANonStandardExceptionEndsOnlyItsRoutine) {
     Host& host = NewHost();
     int healthy = 0;
-    host.StartRoutine(Forever(healthy));
-    host.StartRoutine(CoroutineUtils::Then(Wait::NextFrame(), ThrowsAnInt()));
+    engine::StartRoutine(host, Forever(healthy));
+    engine::StartRoutine(host, CoroutineUtils::Then(Wait::NextFrame(), ThrowsAnInt()));
     EXPECT_NO_THROW(RunFrames(2));
     EXPECT_EQ(healthy, 3);
     EXPECT_EQ(errors.size(), 1u);
@@ -207,8 +209,8 @@ TEST_F(RoutineSchedulerTest, AStepThrowingANonStandardExceptionEndsOnlyItsRoutin
 TEST_F(RoutineSchedulerTest, EndOfFrameRoutinesStartedAtTheEndOfAFrameRunOncePerFrame) {
     int steps = 0;
     Host& host = NewHost();
-    host.StartRoutine(CoroutineUtils::Then(
-        Wait::EndOfFrame(), engine::Action([&] { host.StartRoutine(Forever(steps, Wait::EndOfFrame())); })));
+    engine::StartRoutine(host, CoroutineUtils::Then(
+        Wait::EndOfFrame(), engine::Action([&] { engine::StartRoutine(host, Forever(steps, Wait::EndOfFrame())); })));
     RunFrames(3);
     EXPECT_EQ(steps, 3);  // started at the end of frame 1, then once at the end of frames 2 and 3
 }
@@ -216,15 +218,15 @@ TEST_F(RoutineSchedulerTest, EndOfFrameRoutinesStartedAtTheEndOfAFrameRunOncePer
 TEST_F(RoutineSchedulerTest, StopRoutineAndStopAllRoutines) {
     Host& host = NewHost();
     int a = 0, b = 0, c = 0;
-    const engine::RoutineHandle ha = host.StartRoutine(Forever(a));
-    host.StartRoutine(Forever(b));
+    const engine::RoutineHandle ha = engine::StartRoutine(host, Forever(a));
+    engine::StartRoutine(host, Forever(b));
     Host& other = NewHost("other");
-    other.StartRoutine(Forever(c));
-    host.StopRoutine(ha);
+    engine::StartRoutine(other, Forever(c));
+    engine::StopRoutine(ha);
     RunFrames(1);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
-    host.StopAllRoutines();
+    engine::StopAllRoutines(host);
     RunFrames(1);
     EXPECT_EQ(b, 2);
     EXPECT_EQ(c, 3);

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
 
@@ -47,13 +48,13 @@ inline std::string Join(const std::vector<std::string>& parts) {
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Log::SetSink([this](engine::LogType type, const std::string& message) {
             if (type == engine::LogType::Error) errors.push_back(message);
         });
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Log::SetSink(nullptr);
     }
 
@@ -62,7 +63,7 @@ protected:
         return *world().CreateGameObject(name)->AddComponent<Host>();
     }
     void RunFrames(int frames, float dt = 0.1f) {
-        for (int i = 0; i < frames; ++i) world().RunFrame(dt);
+        for (int i = 0; i < frames; ++i) engine::FrameLoop::Run(dt);
     }
 
     std::vector<std::string> errors;

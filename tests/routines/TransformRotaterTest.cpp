@@ -6,6 +6,7 @@
 #include "RoutineTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/reflect/Type.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(TransformRotaterTest, DefaultsAndAuthoredFields) {
 TEST_F(TransformRotaterTest, TurnsAboutItsOwnAxisEachPhysicsStep) {
     for (const TransformAxis axis : {TransformAxis::X, TransformAxis::Y, TransformAxis::Z}) {
         SCOPED_TRACE(static_cast<int>(axis));
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Time::set_timeScale(0.5f);  // fewer steps per frame; each still turns by the fixed step
         engine::GameObject* object = world().CreateGameObject("spinner");
         const Quaternion start = engine::Transform::EulerToQuaternion({30, 40, 50});

@@ -9,6 +9,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/SocialAchievementsScreen.h"
 #include "engine/platform/SocialLocal.h"
 #include "engine/platform/Window.h"
@@ -48,7 +49,7 @@ protected:
         engine::Social::Service().ReportProgress("parcels.hundred", 40.0, nullptr);
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         gl_.reset();
         engine::Screen::Reset();
         SocialFixture::TearDown();

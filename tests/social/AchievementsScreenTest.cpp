@@ -1,6 +1,7 @@
 #include "SocialFixture.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/SocialAchievementsScreen.h"
 #include "engine/platform/SocialLocal.h"
 #include "engine/render/Renderer.h"
@@ -45,7 +46,7 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         renderer_.reset();
         engine::Screen::Reset();
         SocialFixture::TearDown();
@@ -161,7 +162,7 @@ TEST_F(AchievementsScreenTest, TheScreenGoesWhenTheWorldIsReset) {
     manager_->ShowAchievements();
     Frames(1);
     ASSERT_TRUE(Input::gameInputBlocked());
-    engine::World::Reset();
+    engine::FrameLoop::Reset();
     EXPECT_FALSE(Input::gameInputBlocked());
     EXPECT_EQ(service().achievementsScreen(), nullptr);
 }

@@ -165,9 +165,10 @@ TEST_F(LocalSocialServiceTest, ProgressAndScoresSurviveAStoreReopen) {
 TEST_F(LocalSocialServiceTest, AnUnreadableTableIsKeptAsideBeforeItIsWrittenOver) {
     const std::string key = LocalSocialService::kAchievementsKey;
     Authenticate();
-    const char* unreadable[] = {"not json {", "[1, 2]"};
-    const std::string aside[] = {key + ".unreadable", key + ".unreadable.1"};
-    for (int i = 0; i < 2; ++i) {
+    // A NUL would end the parse early and the rest of the text be lost at the next write.
+    const std::string unreadable[] = {"not json {", "[1, 2]", std::string("{}\0{\"a\":{\"steps\":5}}", 20)};
+    const std::string aside[] = {key + ".unreadable", key + ".unreadable.1", key + ".unreadable.2"};
+    for (int i = 0; i < 3; ++i) {
         PlayerPrefs::SetString(key, unreadable[i]);
         EXPECT_TRUE(service_.Achievements().empty());  // reading alone changes nothing
         EXPECT_EQ(PlayerPrefs::GetString(key), unreadable[i]);

@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Gui.h"
@@ -19,7 +20,7 @@ protected:
     void TearDown() override { ResetEngine(); }
 
     virtual void ResetEngine() {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         DelayedCaller::Reset();  // the registry outlives worlds
         engine::PlayerPrefs::OpenInMemory();
         engine::PlayerPrefs::DeleteAll();
@@ -32,6 +33,6 @@ protected:
 
     // Runs n frames of dt seconds each.
     static void Frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) engine::World::Get().RunFrame(dt);
+        for (int i = 0; i < n; ++i) engine::FrameLoop::Run(dt);
     }
 };

@@ -33,6 +33,42 @@ TEST(Ease, KeyPointsOfEveryCurve) {
     }
 }
 
+// Every curve against its formula, written with the standard library's
+// sine and power, over the whole cycle.
+TEST(Ease, EveryCurveFollowsItsFormula) {
+    const double pi = 3.14159265358979323846;
+    struct Case {
+        const char* name;
+        Ease ease;
+        double (*formula)(double t, double pi);
+    };
+    const Case cases[] = {
+        {"Linear", Ease::Linear, [](double t, double) { return t; }},
+        {"InSine", Ease::InSine, [](double t, double pi) { return 1.0 - std::cos(t * pi / 2.0); }},
+        {"OutSine", Ease::OutSine, [](double t, double pi) { return std::sin(t * pi / 2.0); }},
+        {"InOutSine", Ease::InOutSine, [](double t, double pi) { return -0.5 * (std::cos(pi * t) - 1.0); }},
+        {"InQuad", Ease::InQuad, [](double t, double) { return t * t; }},
+        {"OutQuad", Ease::OutQuad, [](double t, double) { return t * (2.0 - t); }},
+        {"InOutQuad", Ease::InOutQuad,
+         [](double t, double) { return t < 0.5 ? 2.0 * t * t : 1.0 - 2.0 * (1.0 - t) * (1.0 - t); }},
+        {"OutBack", Ease::OutBack,
+         [](double t, double) {
+             const double u = t - 1.0, s = 1.70158;
+             return u * u * ((s + 1.0) * u + s) + 1.0;
+         }},
+        {"OutElastic", Ease::OutElastic,
+         [](double t, double pi) { return std::pow(2.0, -10.0 * t) * std::sin((t - 0.075) * 2.0 * pi / 0.3) + 1.0; }},
+    };
+    for (const Case& c : cases) {
+        double worst = 0.0;
+        for (int i = 1; i < 4096; ++i) {
+            const float t = static_cast<float>(i) / 4096.0f;
+            worst = std::max(worst, std::abs(static_cast<double>(Evaluate(c.ease, t)) - c.formula(t, pi)));
+        }
+        EXPECT_LT(worst, 1e-6) << c.name;
+    }
+}
+
 TEST(Ease, InOutCurvesAreSymmetric) {
     for (Ease ease : {Ease::InOutSine, Ease::InOutQuad})
         for (float t : {0.1f, 0.3f, 0.45f})

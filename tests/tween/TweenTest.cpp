@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/tween/Shortcuts.h"
 
 namespace {
@@ -237,7 +238,7 @@ TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedIsKilled) {
         {"unsafe, transform shortcut", false, Kind::Shortcut, 1},
     };
     for (const Case& c : cases) {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         Tweens::Reset();
         errors.clear();
         Tweens::set_safeMode(c.safeMode);
@@ -281,7 +282,7 @@ TEST_F(TweenTest, ATweenStopsWritingOnceItsOwnerOrTargetIsDestroyed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         Tweens::Reset();
         Tweens::set_safeMode(false);
         errors.clear();
@@ -306,10 +307,55 @@ TEST_F(TweenTest, ATweenStopsWritingOnceItsOwnerOrTargetIsDestroyed) {
         else engine::World::Get().Destroy(go);
         Step(60);
         EXPECT_EQ(sets, setsBefore);
-        if (!c.immediate) EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        if (!c.immediate) {
+            EXPECT_EQ(go->transform().localPosition().y, yBefore);
+        }
         EXPECT_FALSE(t.IsActive());
         EXPECT_EQ(completes, 0);
         EXPECT_EQ(errors.size(), c.errorLines);
+    }
+}
+
+// Callbacks are looked at when a cycle ends: whatever is set then is called,
+// whether it was set before the start, during the run, or taken away again,
+// and a recycled slot keeps none of its former tween's.
+TEST_F(TweenTest, TheCallbacksSetWhenACycleEndsAreTheOnesCalled) {
+    struct Case {
+        const char* name;
+        bool stepAtStart, completeAtStart;  // set at creation
+        int changeAfter;                    // updates before the change (0.1 s cycles of 0.05 s updates)
+        bool stepAfter, completeAfter;      // set (true) or cleared (false) then
+        int steps, completes;               // calls over the two cycles
+    };
+    const Case cases[] = {
+        {"set at creation, kept", true, true, 1, true, true, 2, 1},
+        {"set during the first cycle", false, false, 1, true, true, 2, 1},
+        {"set during the last cycle", false, false, 3, true, true, 1, 1},
+        {"cleared during the first cycle", true, true, 1, false, false, 0, 0},
+        {"cleared during the last cycle", true, true, 3, false, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Tweens::Reset();
+        float v = 0.0f, old = 0.0f;
+        int oldCalls = 0;
+        // A tween with callbacks ends first, so the next one may take its slot.
+        FloatTo(old, 1.0f, 0.0f).OnStepComplete([&] { ++oldCalls; }).OnComplete([&] { ++oldCalls; });
+        Step();
+        EXPECT_EQ(oldCalls, 2) << c.name;
+        int steps = 0, completes = 0;
+        const engine::Action onStep = [&] { ++steps; };
+        const engine::Action onComplete = [&] { ++completes; };
+        const Tween t = FloatTo(v, 1.0f, 0.1f).SetLoops(2);
+        if (c.stepAtStart) t.OnStepComplete(onStep);
+        if (c.completeAtStart) t.OnComplete(onComplete);
+        Step(c.changeAfter + 1, 0.05f);  // the first update starts it
+        t.OnStepComplete(c.stepAfter ? onStep : engine::Action());
+        t.OnComplete(c.completeAfter ? onComplete : engine::Action());
+        Step(6, 0.05f);
+        EXPECT_FALSE(t.IsActive()) << c.name;
+        EXPECT_EQ(steps, c.steps) << c.name;
+        EXPECT_EQ(completes, c.completes) << c.name;
+        EXPECT_EQ(oldCalls, 2) << c.name;
     }
 }
 
@@ -475,7 +521,7 @@ TEST_F(TweenTest, CreationBetweenFramesCountsFromThatGameTime) {
     maker->madeAt = &madeAt;
     std::vector<float> firedAt(2, -1.0f);
     for (int frame = 0; frame < 10; ++frame) {
-        engine::World::Get().RunFrame(0.02f);
+        engine::FrameLoop::Run(0.02f);
         if (beforeFrames && firedAt[0] < 0.0f) firedAt[0] = engine::Time::time();
         if (inFrame && firedAt[1] < 0.0f) firedAt[1] = engine::Time::time();
     }

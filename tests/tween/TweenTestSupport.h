@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/tween/Tweens.h"
 
 namespace tween_test {
@@ -32,7 +33,7 @@ public:
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::tween::Tweens::Reset();
         Listener::calls = 0;
         engine::Log::SetSink([this](engine::LogType type, const std::string& message) {
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override {
         engine::tween::Tweens::Reset();
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Log::SetSink(nullptr);
     }
 

@@ -3,6 +3,7 @@
 // units, and never in the 3D view.
 
 #include "UITestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/TrailRenderer.h"
@@ -28,7 +29,7 @@ protected:
         canvas->GetComponent<engine::Canvas>()->scaleFactor = 2.0f;  // 1080 x 1920 pixels: 540 x 960 units
     }
 
-    void Frame() { engine::World::Get().RunFrame(0.02f); }
+    void Frame() { engine::FrameLoop::Run(0.02f); }
 
     engine::GameObject* canvas = nullptr;
     engine::DrawList draws;

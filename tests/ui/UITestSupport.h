@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Overlay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -68,15 +69,15 @@ protected:
     // The pointer as a person uses it: each call feeds an event and runs one frame.
     static void Press(engine::Vector2 p, float dt = 0.02f) {
         engine::Input::FeedPointerDown(p);
-        engine::World::Get().RunFrame(dt);
+        engine::FrameLoop::Run(dt);
     }
     static void Move(engine::Vector2 p, float dt = 0.02f) {
         engine::Input::FeedPointerMove(p);
-        engine::World::Get().RunFrame(dt);
+        engine::FrameLoop::Run(dt);
     }
     static void Release(engine::Vector2 p, float dt = 0.02f) {
         engine::Input::FeedPointerUp(p);
-        engine::World::Get().RunFrame(dt);
+        engine::FrameLoop::Run(dt);
     }
 };
 

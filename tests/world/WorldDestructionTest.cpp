@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -54,8 +55,8 @@ protected:
     void OnDisable() override { Moment("disable"); }
     void OnStart() override {
         Moment("start");
-        StartRoutine(Each(*this, Wait::NextFrame(), "routine"));
-        StartRoutine(Each(*this, Wait::EndOfFrame(), "eof"));
+        engine::StartRoutine(*this, Each(*this, Wait::NextFrame(), "routine"));
+        engine::StartRoutine(*this, Each(*this, Wait::EndOfFrame(), "eof"));
     }
     void OnUpdate() override { Moment("update"); }
     void OnFixedUpdate() override { Moment("fixed"); }
@@ -69,7 +70,7 @@ protected:
 class WorldDestructionTest : public ::testing::Test {
 public:  // the cases below arrange their frames through a reference to the fixture
     void SetUp() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         g_trace.clear();
         victim.reset();
         foundAtPhysics.clear();
@@ -90,12 +91,12 @@ public:  // the cases below arrange their frames through a reference to the fixt
         };
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Log::SetSink(nullptr);
     }
     engine::World& world() { return engine::World::Get(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world().RunFrame(0.02f);
+        for (int i = 0; i < n; ++i) engine::FrameLoop::Run(0.02f);
     }
     // A victim under a parent, made inactive first so that `act` is in place
     // before its creation moment.

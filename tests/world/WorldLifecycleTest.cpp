@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/routine/RoutineScheduler.h"
 
 namespace {
@@ -77,12 +78,12 @@ protected:
 class WorldLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         g_trace.clear();
         engine::Log::SetSink([](engine::LogType, const std::string&) {});
     }
     void TearDown() override {
-        engine::World::Reset();
+        engine::FrameLoop::Reset();
         engine::Log::SetSink(nullptr);
     }
     engine::World& world() { return engine::World::Get(); }
@@ -93,7 +94,7 @@ protected:
         return r;
     }
     void Frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) world().RunFrame(dt);
+        for (int i = 0; i < n; ++i) engine::FrameLoop::Run(dt);
     }
 };
 
@@ -199,7 +200,7 @@ TEST_F(WorldLifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
             seen = static_cast<bool>(ref);
         }
     };
-    killer->StartRoutine(Probe::Run(childRef, presentInRoutinePhase));
+    engine::StartRoutine(*killer, Probe::Run(childRef, presentInRoutinePhase));
 
     Frames(1);
     g_trace.clear();
@@ -411,8 +412,8 @@ TEST_F(WorldLifecycleTest, FrameOrder) {
     Recorder* a = Add(object, "a", true);
     Recorder* doomed = Add(world().CreateGameObject("doomed"), "d");
     a->onStart = [](Recorder& self) {
-        self.StartRoutine(Routines::EachFrame("a:routine"));
-        self.StartRoutine(Routines::EachEndOfFrame());
+        engine::StartRoutine(self, Routines::EachFrame("a:routine"));
+        engine::StartRoutine(self, Routines::EachEndOfFrame());
     };
     a->onUpdate = [doomed](Recorder&) {
         if (engine::Time::frameCount() == 2) engine::Destroy(doomed);

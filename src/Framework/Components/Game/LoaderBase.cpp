@@ -9,6 +9,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Gui.h"
 
@@ -39,7 +40,7 @@ void LoaderBase::OnStart() { StartLoading(); }
 void LoaderBase::StartLoading() {
     if (loadingStarted) return;
     loadingStarted = true;
-    StartRoutine(Loading());
+    engine::StartRoutine(*this, Loading());
 }
 
 bool LoaderBase::MainSceneExists() const {

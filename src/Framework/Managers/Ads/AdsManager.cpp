@@ -4,6 +4,7 @@
 #include "Utils/CoroutineUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace Framework::Managers::Ads {
 
@@ -53,11 +54,11 @@ AdsManager* AdsManager::ShowAds(AdsType adsType, const std::string& param) {
             if (adsMediator) adsMediator->ShowBanner();
             break;
         case AdsType::Interstital:
-            StartRoutine(CoroutineUtils::Then(engine::Wait::EndOfFrame(),
+            engine::StartRoutine(*this, CoroutineUtils::Then(engine::Wait::EndOfFrame(),
                                               engine::Action(this, &AdsManager::ShowInterstitialsNow)));
             break;
         case AdsType::Rewarded:
-            StartRoutine(CoroutineUtils::Then(engine::Wait::EndOfFrame(),
+            engine::StartRoutine(*this, CoroutineUtils::Then(engine::Wait::EndOfFrame(),
                                               engine::Action(this, &AdsManager::ShowRewardedVideoNow)));
             break;
     }

@@ -28,7 +28,8 @@ constexpr int kRecordDepthLimit = 64;
 constexpr int kKeptTextLimit = 100;
 
 std::string KeptKey(int n) {
-    std::string key = std::string(PlayerDataManager::kStoreKey) + ".unreadable";
+    std::string key(PlayerDataManager::kStoreKey);
+    key += ".unreadable";
     if (n > 0) key += "." + std::to_string(n);
     return key;
 }
@@ -99,9 +100,15 @@ void PlayerDataManager::SavePlayerData() {
                    "and is not written over.");
         return;
     }
-    if (!engine::PlayerPrefs::SetString(kStoreKey, engine::reflect::ToJson(*_playerData).dump())) {
+    // A write can succeed in a store that keeps nothing (the memory store used
+    // when the file could not be opened): only a write that reached the file
+    // is a save.
+    const long lostBefore = engine::PlayerPrefs::lostWrites();
+    const bool written = engine::PlayerPrefs::SetString(kStoreKey, engine::reflect::ToJson(*_playerData).dump());
+    if (!written || engine::PlayerPrefs::lostWrites() != lostBefore) {
         // The store has logged why; claiming success here would hide a lost save.
-        Log::Error("[PlayerDataManager] Player Data Save Failed.");
+        Log::Error(written ? "[PlayerDataManager] Player Data Save Failed: the store in use keeps nothing after this run."
+                           : "[PlayerDataManager] Player Data Save Failed.");
         return;
     }
     Log::Info("[PlayerDataManager] Player Data Saved.");

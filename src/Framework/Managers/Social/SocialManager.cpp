@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/SocialLocal.h"
 #include "engine/platform/SocialService.h"
 
 namespace Framework::Managers::Social {
@@ -123,6 +124,30 @@ void SocialManager::UnlockAchievements() {
         else
             Log::Error("[SocialManager] Achievement unlock failed.");
     });
+}
+
+void SocialManager::ReportProgress(const std::string& id, double percent) {
+    if (!IsAuthenticated()) {
+        Log::Error("[SocialManager] Failed to report achievement progress. not authenticated.");
+        return;
+    }
+    Service().ReportProgress(id, percent, [id](bool success) {
+        if (!success) Log::Error("[SocialManager] Achievement progress for " + id + " failed.");
+    });
+}
+
+std::optional<std::int64_t> SocialManager::BestScore(const std::string& id) const {
+    // Only the local service keeps the scores where the game can read them.
+    if (const auto* local = dynamic_cast<const engine::LocalSocialService*>(&Service())) return local->BestScore(id);
+    return std::nullopt;
+}
+
+bool SocialManager::AchievementCompleted(const std::string& id) const {
+    const auto* local = dynamic_cast<const engine::LocalSocialService*>(&Service());
+    if (!local) return false;
+    for (const engine::AchievementProgress& achievement : local->Achievements())
+        if (achievement.id == id) return achievement.completed();
+    return false;
 }
 
 PARCEL_REGISTER_TYPE(SocialManager)

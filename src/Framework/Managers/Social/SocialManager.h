@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,14 @@ public:
     void ReportScore(const std::string& id, int score);
     void ShowAchievements();
     void UnlockAchievements();
+    // Reports progress (percent; 100 completes it) for one achievement.
+    void ReportProgress(const std::string& id, double percent);
+    // The best score the service keeps for a leaderboard on this device;
+    // none when nothing was reported there or the service keeps no copy.
+    std::optional<std::int64_t> BestScore(const std::string& id) const;
+    // Whether the service on this device holds the achievement as complete;
+    // false when it does not or keeps no copy.
+    bool AchievementCompleted(const std::string& id) const;
 
 protected:
     void OnStart() override;

@@ -1,7 +1,10 @@
 #include "Framework/Managers/Sound/SoundManager.h"
 
+#include <algorithm>
+
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace Framework::Managers::Sound {
 
@@ -46,9 +49,15 @@ void SoundManager::StopAllSound() {
         if (source) source->Stop();
 }
 
+engine::AudioClip* SoundManager::ClipNamed(const std::string& soundName) const {
+    auto it = soundClips.find(soundName);
+    if (it == soundClips.end()) throw UnknownSoundError(soundName);
+    return it->second.get();
+}
+
 void SoundManager::StopSound(const std::string& soundName) {
     if (soundName.empty()) return;
-    if (!soundClips.count(soundName)) throw UnknownSoundError(soundName);
+    ClipNamed(soundName);
     for (const auto& source : audioSources) {
         if (!source || !source->clip()) continue;
         if (source->clip()->name() == soundName) source->Stop();
@@ -57,12 +66,29 @@ void SoundManager::StopSound(const std::string& soundName) {
 
 void SoundManager::PlaySound(const std::string& soundName, float volume, float pitch, bool preventDuplicate) {
     if (soundName.empty()) return;
-    auto it = soundClips.find(soundName);
-    if (it == soundClips.end()) throw UnknownSoundError(soundName);
-    PlaySound(it->second.get(), volume, pitch, preventDuplicate);
+    Play(ClipNamed(soundName), volume, pitch, preventDuplicate, 0.0f);
 }
 
 void SoundManager::PlaySound(AudioClip* audioClip, float volume, float pitch, bool preventDuplicate) {
+    Play(audioClip, volume, pitch, preventDuplicate, 0.0f);
+}
+
+void SoundManager::PlaySoundAt(const std::string& soundName, engine::Vector3 worldPosition, float volume, float pitch,
+                               bool preventDuplicate) {
+    if (soundName.empty()) return;
+    Play(ClipNamed(soundName), volume, pitch, preventDuplicate, PanAt(worldPosition));
+}
+
+float SoundManager::PanAt(engine::Vector3 worldPosition) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return 0.0f;
+    const engine::Vector3 viewport = camera->WorldToViewportPoint(worldPosition);
+    // Behind the camera the projection mirrors left and right: no side to take.
+    if (!(viewport.z > 0.0f)) return 0.0f;
+    return std::clamp(viewport.x * 2.0f - 1.0f, -1.0f, 1.0f) * kScreenEdgePan;
+}
+
+void SoundManager::Play(AudioClip* audioClip, float volume, float pitch, bool preventDuplicate, float pan) {
     using Framework::Components::Game::GameControllerBase;
     if (GameControllerBase* controller = GameControllerBase::Instance(); controller && !controller->sound()) return;
     // No pool yet (before the first frame) or an empty one: nothing can play.
@@ -77,6 +103,7 @@ void SoundManager::PlaySound(AudioClip* audioClip, float volume, float pitch, bo
     chosen->set_clip(audioClip);
     chosen->set_volume(volume);
     chosen->set_pitch(pitch);
+    chosen->set_pan(pan);
 
     if (preventDuplicate) {
         auto found = stopWatches.find(audioClip);

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/platform/Stopwatch.h"
 
 namespace Framework::Managers::Sound {
@@ -26,6 +27,10 @@ public:
 // minIntervalBetweenSounds milliseconds of real time after the previous
 // duplicate-prevented play of that clip. The player's sound setting on the
 // controller silences every play.
+//
+// A sound that happens somewhere in the world (PlaySoundAt) is panned by
+// where that place is on screen: left of the main camera's view to the left
+// speaker, right to the right. Sounds without a place play in the middle.
 class SoundManager : public engine::Component {
     PARCEL_TYPE(SoundManager, ::engine::Component)
 public:
@@ -48,6 +53,17 @@ public:
                    bool preventDuplicate = false);
     void PlaySound(engine::AudioClip* audioClip, float volume = 1.0f, float pitch = 1.0f,
                    bool preventDuplicate = false);
+    // As PlaySound by name, panned by where worldPosition is on screen.
+    void PlaySoundAt(const std::string& soundName, engine::Vector3 worldPosition, float volume = 1.0f,
+                     float pitch = 1.0f, bool preventDuplicate = false);
+
+    // The pan for a place in the world: its horizontal place in the main
+    // camera's view, from -kScreenEdgePan at the left edge to kScreenEdgePan
+    // at the right. 0 without a main camera or behind it.
+    static float PanAt(engine::Vector3 worldPosition);
+    // A sound at the screen's edge is clearly on that side yet still heard
+    // on both speakers.
+    static constexpr float kScreenEdgePan = 0.35f;
 
     // Read access for tests and tools.
     const std::vector<engine::Ref<engine::AudioSource>>& sources() const { return audioSources; }
@@ -57,6 +73,9 @@ protected:
     void OnStart() override;
 
 private:
+    engine::AudioClip* ClipNamed(const std::string& soundName) const;
+    void Play(engine::AudioClip* audioClip, float volume, float pitch, bool preventDuplicate, float pan);
+
     static inline engine::Ref<SoundManager> instance;
 
     std::vector<engine::Ref<engine::AudioSource>> audioSources;

@@ -1,0 +1,3 @@
+#include "Game/GameQualityData.h"
+
+PARCEL_REGISTER_TYPE(GameQualityData)

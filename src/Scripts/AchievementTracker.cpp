@@ -1,0 +1,133 @@
+#include "Scripts/AchievementTracker.h"
+
+#include <algorithm>
+
+#include "Framework/Android/ToastMessage.h"
+#include "Framework/Managers/Social/SocialManager.h"
+#include "Scripts/GameController.h"
+#include "Scripts/Goal.h"
+#include "Scripts/LevelChoice.h"
+#include "Scripts/Pedestrian.h"
+#include "Scripts/PlayEvents.h"
+#include "Scripts/StoredNumber.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using Framework::Managers::Social::SocialManager;
+
+namespace {
+SocialManager* Social() { return SocialManager::Instance(); }
+}  // namespace
+
+void AchievementTracker::Describe(engine::reflect::Fields<AchievementTracker>& f) {
+    f("achievements", &AchievementTracker::achievements)("titles", &AchievementTracker::titles);
+}
+
+void AchievementTracker::OnCreate() {
+    instance_ = this;
+    if (static_cast<int>(achievements.size()) != kKindCount)
+        engine::Log::Error("[AchievementTracker] " + std::to_string(kKindCount) + " achievements are expected on '" +
+                           gameObject().name() + "', " + std::to_string(achievements.size()) + " are authored.");
+    PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &AchievementTracker::OnCatch);
+    GameController::Events::OnGameCleared += engine::Action(this, &AchievementTracker::OnCleared);
+}
+
+void AchievementTracker::OnStart() {
+    // A store's service signs in at start-up on its own platforms; the local
+    // one is asked here, so that achievements unlock on every platform.
+    if (SocialManager* social = Social(); social && !social->IsAuthenticated()) social->Login({}, {});
+}
+
+void AchievementTracker::OnDestroy() {
+    PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &AchievementTracker::OnCatch);
+    GameController::Events::OnGameCleared -= engine::Action(this, &AchievementTracker::OnCleared);
+}
+
+std::string AchievementTracker::LevelLeaderboardId(int level) {
+    const SocialManager* social = Social();
+    const std::string base = social && !social->leaderboardDatas.empty() && social->leaderboardDatas.front()
+                                 ? social->leaderboardDatas.front()->ID()
+                                 : std::string("bestscore");
+    return base + ".level" + std::to_string(level);
+}
+
+long long AchievementTracker::BestScore(int level) {
+    const SocialManager* social = Social();
+    if (!social) return -1;
+    const auto best = social->BestScore(LevelLeaderboardId(level));
+    return best ? static_cast<long long>(*best) : -1;
+}
+
+const std::string& AchievementTracker::Id(Kind kind) const {
+    static const std::string none;
+    const auto index = static_cast<std::size_t>(kind);
+    return index < achievements.size() && achievements[index] ? achievements[index]->playstoreID : none;
+}
+
+std::string AchievementTracker::Title(Kind kind) const {
+    const auto index = static_cast<std::size_t>(kind);
+    return index < titles.size() && titles[index] ? titles[index]->Text() : std::string();
+}
+
+bool AchievementTracker::unlocked(Kind kind) const {
+    return (StoredNumber::Read(kUnlockedKey, 0) >> static_cast<int>(kind)) & 1;
+}
+
+int AchievementTracker::delivered() const {
+    return static_cast<int>(std::max(0LL, StoredNumber::Read(kDeliveredKey, 0)));
+}
+
+void AchievementTracker::Unlock(Kind kind) {
+    const long long noted = StoredNumber::Read(kUnlockedKey, 0);
+    const long long bit = 1LL << static_cast<int>(kind);
+    if ((noted & bit) || Id(kind).empty()) return;
+    StoredNumber::Write(kUnlockedKey, noted | bit);
+    SocialManager* social = Social();
+    // Our note of it may have been lost (an unreadable store entry) while the
+    // service still holds it: it was unlocked before, so no second toast.
+    if (social && social->AchievementCompleted(Id(kind))) return;
+    if (social) social->ReportProgress(Id(kind), 100.0);
+    engine::Log::Info("[AchievementTracker] Unlocked " + Id(kind) + ".");
+    Framework::Android::ToastMessage::ShowToast("\u2605 " + Title(kind));
+}
+
+void AchievementTracker::OnCatch(Goal&) {
+    const int total = delivered() + 1;
+    StoredNumber::Write(kDeliveredKey, total);
+    Unlock(Kind::FirstDelivery);
+    if (total >= kParcelsGoal) {
+        Unlock(Kind::FiftyParcels);
+    } else if (SocialManager* social = Social()) {
+        // The way to fifty shows on the achievements screen as it fills.
+        const std::string& id = Id(Kind::FiftyParcels);
+        if (!id.empty()) social->ReportProgress(id, 100.0 * total / kParcelsGoal);
+    }
+}
+
+void AchievementTracker::OnCleared() {
+    GameController* game = GameController::Instance();
+    Data::PlayerData* record = game ? game->playerData() : nullptr;
+    if (!game || !record || game->state == GameController::State::Died) return;
+    const int level = record->level;
+    const int count = static_cast<int>(game->levels.size());
+
+    if (SocialManager* social = Social()) social->ReportScore(LevelLeaderboardId(level), game->score);
+    LevelChoice::Reach(std::min(level + 1, std::max(count, 1)));
+
+    // Looked at once, as the level ends; nothing of this runs per frame.
+    const std::vector<Goal*> goals = engine::FindObjectsOfType<Goal>();
+    if (!goals.empty() && std::all_of(goals.begin(), goals.end(), [](const Goal* g) { return g->reached(); }))
+        Unlock(Kind::EveryReceiver);
+    const std::vector<Pedestrian*> walkers = engine::FindObjectsOfType<Pedestrian>();
+    if (std::none_of(walkers.begin(), walkers.end(),
+                     [](const Pedestrian* p) { return p->state == Pedestrian::State::Dead; }))
+        Unlock(Kind::NoPedestrianHit);
+
+    long long cleared = StoredNumber::Read(kClearedKey, 0);
+    if (level >= 1 && level <= 62) cleared |= 1LL << (level - 1);
+    StoredNumber::Write(kClearedKey, cleared);
+    const long long all = count >= 1 && count <= 62 ? (1LL << count) - 1 : -1;
+    if (all > 0 && (cleared & all) == all) Unlock(Kind::AllLevels);
+}
+
+PARCEL_REGISTER_TYPE(AchievementTracker)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Framework/GameText/GameTextSet.h"
+#include "Framework/Managers/Social/AchievementData.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class Goal;
+
+// Watches the runs and unlocks the game's achievements through the social
+// manager, each once: a toast names it the moment it unlocks. It also
+// reports each cleared level's score to that level's leaderboard and notes
+// the levels reached for the home screen's level choice.
+//
+// What must outlive a session is kept in the store: the parcels delivered
+// in all, the levels cleared at least once, and which achievements were
+// already unlocked (so that a restart never shows a toast again).
+class AchievementTracker : public engine::Component {
+    PARCEL_TYPE(AchievementTracker, ::engine::Component)
+public:
+    // The order of achievements and titles.
+    enum class Kind { FirstDelivery = 0, EveryReceiver = 1, NoPedestrianHit = 2, FiftyParcels = 3, AllLevels = 4 };
+    static constexpr int kKindCount = 5;
+    static constexpr int kParcelsGoal = 50;
+
+    static constexpr const char* kDeliveredKey = "Progress.Delivered";
+    static constexpr const char* kClearedKey = "Progress.LevelsCleared";      // bit n-1: level n cleared
+    static constexpr const char* kUnlockedKey = "Progress.AchievementsUnlocked";  // bit k: Kind k
+
+    std::vector<engine::Ref<Framework::Managers::Social::AchievementData>> achievements;  // by Kind
+    std::vector<engine::Ref<Framework::GameText::GameTextSet>> titles;                      // by Kind
+
+    static void Describe(engine::reflect::Fields<AchievementTracker>& f);
+
+    static AchievementTracker* Instance() { return instance_.get(); }
+
+    // The leaderboard of one level: the first leaderboard's id and the level.
+    static std::string LevelLeaderboardId(int level);
+    // The best score kept for a level; -1 when there is none.
+    static long long BestScore(int level);
+
+    bool unlocked(Kind kind) const;
+    int delivered() const;
+    // The title in the current language ("" without one).
+    std::string Title(Kind kind) const;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    void OnCatch(Goal& goal);
+    void OnCleared();
+    void Unlock(Kind kind);
+    const std::string& Id(Kind kind) const;
+
+    static inline engine::Ref<AchievementTracker> instance_;
+};

@@ -1,0 +1,84 @@
+#include "Scripts/CatchPopups.h"
+
+#include <algorithm>
+
+#include "Scripts/Goal.h"
+#include "Scripts/PlayEvents.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+
+void CatchPopups::OnCreate() {
+    PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &CatchPopups::OnCatch);
+    age_.assign(labels.size(), -1.0f);
+    start_.assign(labels.size(), engine::Vector2(0.0f));
+    Clear();
+}
+
+void CatchPopups::OnDestroy() { PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &CatchPopups::OnCatch); }
+
+void CatchPopups::Clear() {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        age_[i] = -1.0f;
+        if (labels[i]) labels[i]->gameObject().SetActive(false);
+    }
+}
+
+int CatchPopups::active() const {
+    return static_cast<int>(std::count_if(age_.begin(), age_.end(), [](float age) { return age >= 0.0f; }));
+}
+
+void CatchPopups::OnCatch(Goal& goal) { PopAt(goal.transform().position() + engine::Vector3(0.0f, kHeight, 0.0f)); }
+
+void CatchPopups::PopAt(engine::Vector3 worldPoint) {
+    if (labels.empty()) return;
+    const int index = next_;
+    next_ = (next_ + 1) % static_cast<int>(labels.size());
+    engine::TextLabel* label = labels[index].get();
+    if (!label) return;
+    // The labels sit at the middle of this element; the point goes from
+    // screen pixels into its canvas units.
+    engine::Vector2 local(0.0f, 0.0f);
+    engine::CanvasPlacement placement;
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera && engine::RectTransform::PlacementOf(gameObject(), placement)) {
+        const engine::Vector3 screen = camera->WorldToScreenPoint(worldPoint);
+        if (screen.z > 0.0f && placement.scale.x > 0.0f && placement.scale.y > 0.0f)
+            local = (engine::Vector2(screen.x, screen.y) - placement.origin) / placement.scale;
+    }
+    start_[index] = local;
+    age_[index] = 0.0f;
+    label->gameObject().SetActive(true);
+    Place(index);
+}
+
+void CatchPopups::Place(int index) {
+    engine::TextLabel* label = labels[index].get();
+    if (!label) return;
+    const float t = std::clamp(age_[index] / kLifeTime, 0.0f, 1.0f);
+    const float rise = 1.0f - (1.0f - t) * (1.0f - t);
+    if (auto* rect = label->GetComponent<engine::RectTransform>())
+        rect->set_anchoredPosition(start_[index] + engine::Vector2(0.0f, kRise * rise));
+    // Pops in during the first tenth, holds, then fades over the last half.
+    const float grow = std::min(1.0f, t / 0.1f);
+    label->transform().set_localScale(engine::Vector3(0.6f + 0.4f * grow));
+    label->color.a = t < 0.5f ? 1.0f : 1.0f - (t - 0.5f) / 0.5f;
+}
+
+void CatchPopups::OnUpdate() {
+    const float dt = engine::Time::deltaTime();
+    for (int i = 0; i < static_cast<int>(age_.size()); ++i) {
+        if (age_[i] < 0.0f) continue;
+        age_[i] += dt;
+        if (age_[i] >= kLifeTime) {
+            age_[i] = -1.0f;
+            if (labels[i]) labels[i]->gameObject().SetActive(false);
+            continue;
+        }
+        Place(i);
+    }
+}
+
+PARCEL_REGISTER_TYPE(CatchPopups)

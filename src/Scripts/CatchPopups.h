@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/TextLabel.h"
+
+class Goal;
+
+// The "+100" that rises from a receiver's place on the screen when it
+// catches a parcel, and fades. The labels are authored once and handed out
+// in rotation, so a burst of catches never makes anything new.
+class CatchPopups : public engine::Component {
+    PARCEL_TYPE(CatchPopups, ::engine::Component)
+public:
+    static constexpr float kLifeTime = 0.9f;   // seconds from the catch until gone
+    static constexpr float kRise = 180.0f;     // canvas units risen over the life time
+    static constexpr float kHeight = 1.6f;     // metres above the receiver where it starts
+
+    std::vector<engine::Ref<engine::TextLabel>> labels;
+
+    static void Describe(engine::reflect::Fields<CatchPopups>& f) { f("labels", &CatchPopups::labels); }
+
+    // Hides every label (the start of a run).
+    void Clear();
+    // Starts the next label at a point of the world.
+    void PopAt(engine::Vector3 worldPoint);
+    int active() const;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnUpdate() override;
+
+private:
+    void OnCatch(Goal& goal);
+    void Place(int index);
+
+    std::vector<float> age_;  // seconds since each label started; negative: idle
+    std::vector<engine::Vector2> start_;
+    int next_ = 0;
+};

@@ -1,0 +1,30 @@
+#include "Scripts/LevelChoice.h"
+
+#include <algorithm>
+
+#include "Scripts/GameController.h"
+#include "Scripts/StoredNumber.h"
+#include "engine/core/Log.h"
+
+int LevelChoice::HighestReached() {
+    const long long level = StoredNumber::Read(kHighestLevelKey, 1);
+    return level < 1 || level > 1000000 ? 1 : static_cast<int>(level);
+}
+
+void LevelChoice::Reach(int level) {
+    if (level > HighestReached()) StoredNumber::Write(kHighestLevelKey, level);
+}
+
+bool LevelChoice::Choose(int level) {
+    GameController* game = GameController::Instance();
+    Data::PlayerData* record = game ? game->playerData() : nullptr;
+    const int count = game ? static_cast<int>(game->levels.size()) : 0;
+    if (!record || level < 1 || level > std::min(HighestReached(), count)) {
+        engine::Log::Warning("[LevelChoice] Level " + std::to_string(level) + " cannot be chosen.");
+        return false;
+    }
+    record->level = level;
+    Raise(GameController::Events::DoReset);
+    Raise(GameController::Events::DoStartHome);
+    return true;
+}

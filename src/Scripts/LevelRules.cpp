@@ -1,0 +1,102 @@
+#include "Scripts/LevelRules.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Scripts/GameController.h"
+#include "Scripts/Goal.h"
+#include "Scripts/Level.h"
+#include "Scripts/Package.h"
+#include "Scripts/Pedestrian.h"
+#include "Scripts/PlayEvents.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace {
+// What a run has when no level is loaded yet: a level's own default.
+constexpr int kHeartsWithoutLevel = 3;
+
+Level* LoadedLevel() {
+    GameController* game = GameController::Instance();
+    return game ? game->currentLevel.get() : nullptr;
+}
+
+using KnockedDownHandler = decltype(Pedestrian::OnKnockedDown)::Handler;
+
+bool Playing() {
+    GameController* game = GameController::Instance();
+    return game && game->state == GameController::State::Playing;
+}
+}  // namespace
+
+int LevelRules::maxHearts() const {
+    const Level* level = LoadedLevel();
+    return level ? std::max(1, level->hearts) : kHeartsWithoutLevel;
+}
+
+void LevelRules::OnCreate() {
+    if (!instance_) instance_ = this;
+    GameController::Events::DoReset += engine::Action(this, &LevelRules::StartRun);
+    GameController::Events::DoStartGame += engine::Action(this, &LevelRules::StartRun);
+    GameController::Events::DoContinueGame += engine::Action(this, &LevelRules::StartRun);
+    Pedestrian::OnKnockedDown += KnockedDownHandler(this, &LevelRules::OnKnockedDown);
+    StartRun();
+}
+
+void LevelRules::OnDestroy() {
+    GameController::Events::DoReset -= engine::Action(this, &LevelRules::StartRun);
+    GameController::Events::DoStartGame -= engine::Action(this, &LevelRules::StartRun);
+    GameController::Events::DoContinueGame -= engine::Action(this, &LevelRules::StartRun);
+    Pedestrian::OnKnockedDown -= KnockedDownHandler(this, &LevelRules::OnKnockedDown);
+    if (instance_.get() == this) instance_ = nullptr;
+}
+
+void LevelRules::OnUpdate() {
+    if (level_ != engine::Ref<Level>(LoadedLevel())) StartRun();
+    if (Playing()) CheckPassedReceivers();
+}
+
+void LevelRules::StartRun() {
+    Level* level = LoadedLevel();
+    if (level && level->hearts < 1 && warned_ != engine::Ref<Level>(level)) {
+        engine::Log::Warning("[LevelRules] '" + level->gameObject().name() + "' has " +
+                             std::to_string(level->hearts) + " hearts; a run there has 1.");
+        warned_ = level;
+    }
+    level_ = level;
+    hearts_ = maxHearts();
+    open_.clear();
+    if (level)
+        for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) open_.emplace_back(goal);
+}
+
+void LevelRules::CheckPassedReceivers() {
+    GameController* game = GameController::Instance();
+    const Vehicle* truck = game ? game->vehicle.get() : nullptr;
+    if (!truck) return;
+    const float behind = -Vehicle::SPEED * LANDING_GRACE;
+    // Collected first: a lost heart can end the run and its listeners may touch the level.
+    int passed = 0;
+    std::erase_if(open_, [&](const engine::Ref<Goal>& ref) {
+        const Goal* goal = ref.get();
+        if (!goal || goal->reached()) return true;
+        if (truck->AheadOfReach(goal->transform().position()) >= behind) return false;
+        ++passed;
+        return true;
+    });
+    for (; passed > 0; --passed) LoseHeart();
+}
+
+void LevelRules::OnKnockedDown(Pedestrian&, engine::GameObject& by) {
+    if (Playing() && by.GetComponent<Package>()) LoseHeart();
+}
+
+void LevelRules::LoseHeart() {
+    if (hearts_ <= 0 || !Playing()) return;
+    --hearts_;
+    if (!PlayEvents::OnHeartLost.empty()) PlayEvents::OnHeartLost.Invoke(hearts_);
+    if (hearts_ == 0) Raise(GameController::Events::OnDied);
+}
+
+PARCEL_REGISTER_TYPE(LevelRules)

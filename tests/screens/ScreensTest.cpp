@@ -1,0 +1,573 @@
+// The player-facing layer over the real Main scene, run headless: the play
+// display, the settings panel, achievements and best scores, the back key
+// with pause and quit, and the choice of a level already reached. A
+// "restart" drops the world, the social service's session and the store's
+// connection, and loads the scene again over the same data directory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "../support/EngineFixture.h"
+#include "../support/LogCapture.h"
+#include "../support/OffscreenGl.h"
+#include "Framework/Components/Game/GameControllerBase.h"
+#include "Framework/GameText/GameLanguage.h"
+#include "Framework/GameText/GameTextComponent.h"
+#include "Scripts/AchievementTracker.h"
+#include "Scripts/GameController.h"
+#include "Scripts/Goal.h"
+#include "Scripts/LevelChoice.h"
+#include "Scripts/Package.h"
+#include "Scripts/PlayEvents.h"
+#include "Scripts/UIHolder.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SocialLocal.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ToastOverlay.h"
+
+namespace {
+
+using State = GameController::State;
+using Framework::GameText::GameLanguage;
+using Kind = AchievementTracker::Kind;
+constexpr float kDt = 0.02f;
+
+class ScreensTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir_ = std::filesystem::temp_directory_path() / "parcel-screens" / info->name();
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        EngineFixture::SetUp();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        engine::PlayerPrefs::OpenInMemory();
+        engine::Screen::Reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+    void ResetEngine() override {
+        EngineFixture::ResetEngine();
+        engine::SceneManager::Reset();
+        using GC = GameController::Events;
+        using Base = Framework::Components::Game::GameControllerBase::Events;
+        for (engine::Event<>* hook :
+             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
+              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
+              &CompleteUI::Events::OnContinueButtonClicked, &Base::OnGameLaunched, &Base::OnBackkeyPressed,
+              &Base::OnLanguageChanged, &Base::OnGameFocusIn, &Base::OnGameFocusOut})
+            hook->Clear();
+        PlayEvents::OnCatch.Clear();
+        PlayEvents::OnHeartLost.Clear();
+        engine::Social::SetService(nullptr);  // a new session signs in again
+        engine::ToastOverlay::Clear();
+        engine::Application::ResetQuitRequest();
+        engine::Screen::SetSize(1080, 1920);
+        engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
+        if (!dataDir_.empty()) {
+            engine::PlayerPrefs::Open(dataDir_.string());
+            engine::Application::set_persistentDataPath(dataDir_.string());
+        }
+    }
+
+    // The application ends the ordinary way (its quit moment saves the
+    // record) and starts again on the same data directory.
+    GameController& Restart() {
+        engine::World::Get().SendApplicationQuit();
+        engine::PlayerPrefs::Close();
+        ResetEngine();
+        return StartMainAtHome();
+    }
+
+    void Step(int n = 1) { Frames(n, kDt); }
+    bool RunUntil(const std::function<bool()>& done, float limit = 8.0f) {
+        const float end = engine::Time::time() + limit;
+        while (engine::Time::time() < end) {
+            Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    GameController& StartMainAtHome() {
+        engine::SceneManager::LoadSceneNow("Main");
+        GameController* game = GameController::Instance();
+        EXPECT_NE(game, nullptr);
+        EXPECT_TRUE(RunUntil([&] { return game->state == State::Home && !game->uiHolder->isBlocked(); }));
+        return *game;
+    }
+    GameController& StartPlaying() {
+        GameController& game = StartMainAtHome();
+        Click(*game.uiHolder->homeUI->playButton);
+        EXPECT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
+        return game;
+    }
+
+    // A person's tap on the middle of a button.
+    void Click(const Framework::UI::UIButton& button) {
+        const engine::Rect r = button.GetComponent<engine::RectTransform>()->screenRect();
+        const engine::Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+        engine::Input::FeedPointerDown(centre);
+        Step();
+        engine::Input::FeedPointerUp(centre);
+        Step();
+    }
+    void Back() {
+        engine::Input::FeedBackKey();
+        Step();
+    }
+
+    // A receiver of the level catches a parcel, as the receiver itself reports it.
+    static void Catch(GameController& game) {
+        Goal* goal = engine::FindObjectOfType<Goal>();
+        ASSERT_NE(goal, nullptr);
+        game.score += 100;
+        PlayEvents::OnCatch.Invoke(*goal);
+    }
+
+    static std::vector<engine::AchievementProgress> Achievements() {
+        return dynamic_cast<engine::LocalSocialService&>(engine::Social::Service()).Achievements();
+    }
+
+    std::filesystem::path dataDir_;
+    LogCapture log;
+};
+
+TEST_F(ScreensTest, TheDisplayCountsACatchUpWithAPopAndARisingPlus100) {
+    GameController& game = StartPlaying();
+    PlayUI& play = *game.uiHolder->playUI;
+    ASSERT_TRUE(play.scoreCounter && play.catchPopups && play.hearts && play.progressBar);
+    EXPECT_EQ(play.scoreCounter->label->text(), "0");
+    EXPECT_EQ(play.hearts->heartsLeft(), play.hearts->maxHearts());
+    EXPECT_GE(play.hearts->maxHearts(), 1);
+    EXPECT_EQ(play.progressBar->fromText->text(), "1");
+    EXPECT_EQ(play.progressBar->toText->text(), "2");
+
+    Catch(game);
+    EXPECT_TRUE(play.scoreCounter->popping());
+    EXPECT_EQ(play.catchPopups->active(), 1);
+    const engine::TextLabel& plus = *play.catchPopups->labels.front();
+    const auto plusY = [&] { return plus.GetComponent<engine::RectTransform>()->anchoredPosition().y; };
+    const float startY = plusY();
+    Step();
+    // It climbs: neither the old score nor the new one for a few frames.
+    const int between = play.scoreCounter->shown();
+    EXPECT_GT(between, 0);
+    EXPECT_LT(between, 100);
+    EXPECT_GT(play.scoreCounter->label->transform().localScale().x, 1.05f) << "the pop";
+    Step(static_cast<int>(ScoreCounter::kCountTime / kDt) + 1);
+    EXPECT_EQ(play.scoreCounter->label->text(), "100");
+    EXPECT_FLOAT_EQ(play.scoreCounter->label->transform().localScale().x, 1.0f) << "settled";
+
+    // The "+100" rises from where it started and fades out by the end of its life.
+    EXPECT_EQ(plus.text(), "+100");
+    EXPECT_GT(plusY(), startY + CatchPopups::kRise / 2);
+    EXPECT_FLOAT_EQ(plus.color.a, 1.0f);
+    Step(static_cast<int>(0.35f * CatchPopups::kLifeTime / kDt));
+    EXPECT_LT(plus.color.a, 0.8f);
+    EXPECT_GT(plus.color.a, 0.0f);
+    Step(static_cast<int>(0.2f * CatchPopups::kLifeTime / kDt));
+    EXPECT_EQ(play.catchPopups->active(), 0);
+    EXPECT_FALSE(plus.gameObject().activeSelf());
+
+    // The truck has moved along its way.
+    EXPECT_GT(play.progressBar->progress(), 0.0f);
+    EXPECT_LT(play.progressBar->progress(), 1.0f);
+
+    // A lost heart: the last full one greys and fades, the rest stay.
+    const int before = play.hearts->heartsLeft();
+    PlayEvents::OnHeartLost.Invoke(before - 1);
+    Step(static_cast<int>(HeartsDisplay::kLossTime / kDt) + 1);
+    EXPECT_EQ(play.hearts->heartsLeft(), before - 1);
+    EXPECT_NEAR(play.hearts->hearts[before - 1]->color.a, HeartsDisplay::kLostAlpha, 1e-4f);
+    EXPECT_FLOAT_EQ(play.hearts->hearts[0]->color.a, 1.0f);
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+// Sound, vibration and language, chosen on the settings panel, are in force
+// at once and again after a restart, although the device's language is English.
+TEST_F(ScreensTest, SettingsTakeEffectAtOnceAndSurviveARestart) {
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    Click(*screens.homeUI->settingsButton);
+    ASSERT_TRUE(screens.settingsUI->visible());
+    SettingsUI& settings = *screens.settingsUI;
+    EXPECT_EQ(settings.soundValue->text(), "ON");
+
+    Click(*settings.soundButton);
+    EXPECT_FALSE(game.sound());
+    EXPECT_TRUE(engine::AudioListener::pause()) << "music and effects silent at once";
+    EXPECT_EQ(settings.soundValue->text(), "OFF");
+    Click(*settings.vibrationButton);
+    EXPECT_FALSE(game.haptic());
+    Click(*settings.languageButtons[static_cast<int>(GameLanguage::German)]);
+    EXPECT_EQ(game.language(), GameLanguage::German);
+    EXPECT_TRUE(game.playerData()->hasLanguageChanged);
+    Step();
+    const engine::TextLabel& playCaption =
+        *screens.homeUI->playButton->gameObject().transform().Find("Caption")->gameObject().GetComponent<engine::TextLabel>();
+    EXPECT_EQ(playCaption.text(), "SPIELEN") << "applied at once";
+    EXPECT_EQ(settings.soundValue->text(), "AUS");
+    // Saved already, before any quit.
+    const auto saved = nlohmann::json::parse(engine::PlayerPrefs::GetString("PlayerData"));
+    EXPECT_EQ(saved.value("language", -1), static_cast<int>(GameLanguage::German));
+
+    Back();
+    EXPECT_FALSE(settings.gameObject().activeSelf()) << "the back key closes the panel";
+    EXPECT_EQ(game.state, State::Home);
+
+    GameController& again = Restart();
+    EXPECT_EQ(again.language(), GameLanguage::German);
+    EXPECT_FALSE(again.sound());
+    EXPECT_TRUE(engine::AudioListener::pause());
+    EXPECT_FALSE(again.haptic());
+    Click(*again.uiHolder->homeUI->settingsButton);
+    EXPECT_EQ(again.uiHolder->settingsUI->soundValue->text(), "AUS");
+    Click(*again.uiHolder->settingsUI->soundButton);
+    EXPECT_TRUE(again.sound());
+    EXPECT_FALSE(engine::AudioListener::pause());
+    Click(*again.uiHolder->settingsUI->closeButton);
+    EXPECT_FALSE(again.uiHolder->settingsUI->gameObject().activeSelf());
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(ScreensTest, AnAchievementUnlocksOnceWithAToastAndStaysUnlockedAfterARestart) {
+    GameController& game = StartPlaying();
+    Catch(game);
+    ASSERT_TRUE(RunUntil([] { return engine::ToastOverlay::Showing() != nullptr; }, 1.0f));
+    EXPECT_EQ(engine::ToastOverlay::Showing()->text, "\u2605 First delivery");
+    Catch(game);
+    Step(5);
+    EXPECT_EQ(log.Count("[AchievementTracker] Unlocked First delivery."), 1);
+    EXPECT_EQ(engine::ToastOverlay::Waiting(), 0u) << "one toast, not one per catch";
+    std::vector<engine::AchievementProgress> kept = Achievements();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].id, "50 parcels delivered");
+    EXPECT_DOUBLE_EQ(kept[0].percent, 4.0) << "2 of 50 on its way";
+    EXPECT_EQ(kept[1].id, "First delivery");
+    EXPECT_TRUE(kept[1].completed());
+
+    GameController& again = Restart();
+    EXPECT_TRUE(AchievementTracker::Instance()->unlocked(Kind::FirstDelivery));
+    EXPECT_EQ(AchievementTracker::Instance()->delivered(), 2);
+    Click(*again.uiHolder->homeUI->playButton);
+    ASSERT_TRUE(RunUntil([&] { return again.state == State::Playing; }));
+    Catch(again);
+    Step(5);
+    EXPECT_EQ(engine::ToastOverlay::Showing(), nullptr) << "no second toast after the restart";
+    EXPECT_EQ(log.Count("[AchievementTracker] Unlocked First delivery."), 1);
+    EXPECT_TRUE(Achievements().back().completed());
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+
+    // The game's own note spoiled: one error line, and still no second toast,
+    // since the social service holds the achievement as complete.
+    engine::PlayerPrefs::SetString(AchievementTracker::kUnlockedKey, "{garbage");
+    Catch(again);
+    Step(5);
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_EQ(engine::ToastOverlay::Showing(), nullptr);
+    EXPECT_TRUE(AchievementTracker::Instance()->unlocked(Kind::FirstDelivery)) << "the note is written again";
+}
+
+// A cleared level: its score goes to its leaderboard, the next level is
+// reached, and the level-end achievements are judged on the level as it is.
+TEST_F(ScreensTest, AClearedLevelReportsItsBestScoreAndUnlocksWhatItEarned) {
+    GameController& game = StartPlaying();
+    Catch(game);
+    Step();
+    GameController::Events::OnGameCleared.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return game.uiHolder->completeUI->visible(); }));
+    EXPECT_EQ(AchievementTracker::BestScore(1), 100);
+    EXPECT_EQ(AchievementTracker::BestScore(2), -1);
+    EXPECT_EQ(LevelChoice::HighestReached(), 2);
+    const AchievementTracker& tracker = *AchievementTracker::Instance();
+    EXPECT_TRUE(tracker.unlocked(Kind::NoPedestrianHit)) << "no walker was knocked down";
+    EXPECT_FALSE(tracker.unlocked(Kind::EveryReceiver)) << "one receiver of several";
+    EXPECT_FALSE(tracker.unlocked(Kind::AllLevels));
+
+    // Esc on the complete screen is its CONTINUE; home shows the new level's best (none yet).
+    Back();
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    EXPECT_EQ(game.playerData()->level, 2);
+    EXPECT_EQ(game.uiHolder->homeUI->BestLine(), "");
+
+    // The leaderboard lists every level, a dash for those never cleared.
+    Click(*game.uiHolder->homeUI->leaderboardButton);
+    LeaderboardUI& board = *game.uiHolder->leaderboardUI;
+    ASSERT_TRUE(board.visible());
+    EXPECT_EQ(board.levelsText->text(), "LEVEL 1\nLEVEL 2\nLEVEL 3\nLEVEL 4\nLEVEL 5\nLEVEL 6\n");
+    EXPECT_EQ(board.scoresText->text(), "100\n-\n-\n-\n-\n-\n");
+    EXPECT_FALSE(board.emptyText->gameObject().activeSelf());
+    Back();
+    EXPECT_FALSE(board.gameObject().activeSelf());
+
+    // Back on level 1 through the arrow: its best is on the home screen.
+    Click(*game.uiHolder->homeUI->previousLevelButton);
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    EXPECT_EQ(game.uiHolder->homeUI->BestLine(), "BEST 100");
+    EXPECT_EQ(game.uiHolder->homeUI->bestText->text(), "BEST 100");
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(ScreensTest, EscPausesAndResumesPlayAndHomeLeavesTheRunAtTheSameLevel) {
+    GameController& game = StartPlaying();
+    UIHolder& screens = *game.uiHolder;
+    Step(10);
+    const float x = game.vehicle->transform().position().x;
+    Back();
+    EXPECT_TRUE(game.isPaused());
+    EXPECT_TRUE(screens.pauseUI->visible());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    Step(20);
+    EXPECT_FLOAT_EQ(game.vehicle->transform().position().x, x) << "the truck stands still";
+    // A press on the panel neither aims nor fires.
+    Click(*screens.pauseUI->resumeButton);
+    Step(5);
+    EXPECT_TRUE(engine::FindObjectsOfType<Package>().empty());
+    EXPECT_FALSE(game.isPaused());
+    EXPECT_FALSE(screens.pauseUI->gameObject().activeSelf());
+    EXPECT_EQ(game.vehicle->state, Vehicle::State::Driving);
+    Step(10);
+    EXPECT_GT(game.vehicle->transform().position().x, x) << "driving again";
+
+    Back();
+    ASSERT_TRUE(game.isPaused());
+    Back();
+    EXPECT_FALSE(game.isPaused()) << "Esc on the pause panel resumes";
+    EXPECT_FALSE(screens.pauseUI->gameObject().activeSelf());
+
+    Back();
+    Click(*screens.pauseUI->homeButton);
+    EXPECT_FALSE(game.isPaused());
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }));
+    EXPECT_TRUE(screens.homeUI->visible());
+    EXPECT_EQ(game.playerData()->level, 1);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(ScreensTest, EscOnTheFailScreenRetriesAtTheSameLevel) {
+    GameController& game = StartPlaying();
+    GameController::Events::OnDied.Invoke();
+    Back();  // during the died sequence: nothing yet
+    EXPECT_EQ(game.state, State::Died);
+    ASSERT_TRUE(RunUntil([&] { return game.uiHolder->faiUI->visible() && !game.uiHolder->isBlocked(); }));
+    Back();
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    EXPECT_EQ(game.playerData()->level, 1);
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(ScreensTest, EscOnHomeAsksAndYesQuitsWithTheRecordSaved) {
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    Back();
+    ASSERT_TRUE(screens.quitUI->visible());
+    Back();
+    EXPECT_FALSE(screens.quitUI->gameObject().activeSelf()) << "Esc again is NO";
+    Back();
+    Click(*screens.quitUI->noButton);
+    EXPECT_FALSE(screens.quitUI->gameObject().activeSelf());
+    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerData"));
+
+    // The achievements screen takes the back key for itself: it closes, and nothing asks to quit.
+    Click(*screens.homeUI->achievementsButton);
+    auto& social = dynamic_cast<engine::LocalSocialService&>(engine::Social::Service());
+    ASSERT_NE(social.achievementsScreen(), nullptr);
+    Back();
+    Step();
+    EXPECT_EQ(social.achievementsScreen(), nullptr);
+    EXPECT_FALSE(screens.quitUI->gameObject().activeSelf());
+
+    Back();
+    Click(*screens.quitUI->yesButton);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    ASSERT_TRUE(engine::PlayerPrefs::HasKey("PlayerData")) << "saved before the application ends";
+    EXPECT_EQ(nlohmann::json::parse(engine::PlayerPrefs::GetString("PlayerData")).value("level", 0), 1);
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(ScreensTest, ALevelChosenOnHomeLoadsAndOnlyReachedLevelsAreOffered) {
+    LevelChoice::Reach(3);
+    GameController& game = StartMainAtHome();
+    HomeUI& home = *game.uiHolder->homeUI;
+    EXPECT_EQ(game.playerData()->level, 1) << "the launch still starts at level 1";
+    EXPECT_FALSE(home.previousLevelButton->gameObject().activeSelf());
+    ASSERT_TRUE(home.nextLevelButton->gameObject().activeSelf());
+    Click(*home.nextLevelButton);
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    Click(*home.nextLevelButton);
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    EXPECT_EQ(game.playerData()->level, 3);
+    EXPECT_EQ(home.levelText->text(), "LEVEL 3");
+    ASSERT_TRUE(game.currentLevel);
+    EXPECT_EQ(game.currentLevel->gameObject().name(), "Level3");
+    EXPECT_FALSE(home.nextLevelButton->gameObject().activeSelf()) << "level 4 is not reached yet";
+    EXPECT_FALSE(LevelChoice::Choose(4));
+
+    // Play starts the chosen level.
+    Click(*home.playButton);
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
+    EXPECT_EQ(game.uiHolder->playUI->levelText->text(), "LEVEL 3");
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(ScreensTest, AStoredHighestLevelThatIsNotANumberOffersLevelOneAndSaysSo) {
+    for (const char* bad : {"abc", "3x", "", "-2", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        engine::PlayerPrefs::SetString(LevelChoice::kHighestLevelKey, bad);
+        EXPECT_EQ(LevelChoice::HighestReached(), 1);
+    }
+    EXPECT_GE(log.Errors(), 3);
+    LevelChoice::Reach(2);
+    EXPECT_EQ(LevelChoice::HighestReached(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the display and the panels land on a small phone, a tall phone and
+// the reference screen: inside the screen, clear of each other, and with
+// text big enough to read (at least kMinTextPixels high).
+class ScreensLayoutTest : public ScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    static constexpr float kMinTextPixels = 22.0f;
+
+    static engine::Rect RectOf(const engine::Component& c) {
+        return c.GetComponent<engine::RectTransform>()->screenRect();
+    }
+    static engine::Rect RectOf(const engine::GameObject& o) {
+        return o.GetComponent<engine::RectTransform>()->screenRect();
+    }
+    static bool Inside(const engine::Rect& in, const engine::Rect& out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.width <= out.x + out.width + 0.5f &&
+               in.y + in.height <= out.y + out.height + 0.5f;
+    }
+    static bool Apart(const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f || a.y + a.height <= b.y + 0.5f ||
+               b.y + b.height <= a.y + 0.5f;
+    }
+    static engine::Rect Screen() {
+        return {0.0f, 0.0f, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    }
+    // Every element inside the screen and no two overlapping.
+    static void ExpectLaidOut(const std::vector<std::pair<std::string, engine::Rect>>& elements) {
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_TRUE(Inside(elements[i].second, Screen())) << elements[i].first << " leaves the screen";
+            for (std::size_t j = i + 1; j < elements.size(); ++j)
+                EXPECT_TRUE(Apart(elements[i].second, elements[j].second))
+                    << elements[i].first << " overlaps " << elements[j].first;
+        }
+    }
+    static void ExpectReadable(engine::TextLabel& label) {
+        label.Rebuild();
+        const float pixels = label.renderedFontSize() * label.GetComponent<engine::RectTransform>()->canvasScale();
+        EXPECT_GE(pixels, kMinTextPixels) << "'" << label.text() << "' on " << label.gameObject().name();
+    }
+};
+
+// Set PARCEL_SCREENS_DIR to keep what it looks like at each size
+// (settings-WxH.png, play-WxH.png), drawn on an offscreen OpenGL context.
+TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
+    const int width = GetParam().first, height = GetParam().second;
+    const char* keepDir = std::getenv("PARCEL_SCREENS_DIR");
+    std::unique_ptr<OffscreenGl> gl;
+    if (keepDir) {
+        gl = std::make_unique<OffscreenGl>(width, height);
+        if (gl->renderer) gl->renderer->Install(engine::World::Get());
+    }
+    const auto keep = [&](const std::string& name) {
+        if (!gl || !gl->renderer) return;
+        std::vector<engine::Color32> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gl->renderer->ReadPixels(w, h, pixels));
+        const std::string file = std::string(keepDir) + "/" + name + "-" + std::to_string(width) + "x" +
+                                 std::to_string(height) + ".png";
+        EXPECT_TRUE(engine::WriteAllBytes(file, engine::EncodePNG(w, h, pixels)));
+    };
+    engine::Screen::SetSize(width, height);
+    LevelChoice::Reach(2);
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    HomeUI& home = *screens.homeUI;
+    ExpectLaidOut({{"level strip", RectOf(*home.levelText->transform().parent())},
+                   {"next level", RectOf(*home.nextLevelButton)},
+                   {"play", RectOf(*home.playButton)},
+                   {"settings", RectOf(*home.settingsButton)},
+                   {"achievements", RectOf(*home.achievementsButton)},
+                   {"best scores", RectOf(*home.leaderboardButton)}});
+
+    Click(*home.settingsButton);
+    SettingsUI& settings = *screens.settingsUI;
+    const engine::Rect panel = RectOf(*settings.closeButton->transform().parent());
+    EXPECT_TRUE(Inside(panel, Screen()));
+    std::vector<std::pair<std::string, engine::Rect>> rows{{"sound", RectOf(*settings.soundButton)},
+                                                           {"vibration", RectOf(*settings.vibrationButton)},
+                                                           {"close", RectOf(*settings.closeButton)}};
+    for (const auto& button : settings.languageButtons) rows.emplace_back(button->gameObject().name(), RectOf(*button));
+    ExpectLaidOut(rows);
+    for (const auto& [name, r] : rows) EXPECT_TRUE(Inside(r, panel)) << name;
+    for (const auto& button : settings.languageButtons)
+        ExpectReadable(*button->gameObject().transform().Find("Name")->gameObject().GetComponent<engine::TextLabel>());
+    keep("settings");
+    Back();
+
+    Click(*home.playButton);
+    ASSERT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
+    PlayUI& play = *screens.playUI;
+    Catch(game);
+    Step(10);
+    keep("play");
+    ExpectLaidOut({{"progress", RectOf(*play.progressBar)},
+                   {"hearts", RectOf(*play.hearts)},
+                   {"score", RectOf(*play.scoreCounter)},
+                   {"level strip", RectOf(*play.levelText->transform().parent())}});
+    for (engine::TextLabel* label : {play.scoreCounter->label.get(), play.progressBar->fromText.get(),
+                                     play.progressBar->toText.get(), play.hearts->hearts.front().get(),
+                                     play.catchPopups->labels.front().get(), play.levelText.get()})
+        ExpectReadable(*label);
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+    engine::FrameLoop::Reset();  // before the context goes
+    gl.reset();
+}
+
+// Every word of the home screen and the panels, in each of the twelve
+// languages, on the smallest phone.
+TEST_F(ScreensLayoutTest, EveryLanguageReadsOnTheHomeScreenAndThePanels) {
+    engine::Screen::SetSize(540, 960);
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    std::vector<engine::TextLabel*> labels;
+    for (auto* text : engine::FindObjectsOfType<Framework::GameText::GameTextComponent>(true))
+        for (const Framework::UI::UIComponent* screen :
+             std::initializer_list<const Framework::UI::UIComponent*>{screens.homeUI.get(), screens.settingsUI.get(),
+                                                                      screens.leaderboardUI.get(), screens.pauseUI.get(),
+                                                                      screens.quitUI.get()})
+            if (text->transform().IsChildOf(screen->transform()))
+                labels.push_back(text->GetComponent<engine::TextLabel>());
+    ASSERT_GE(labels.size(), 15u);
+    for (int language = 0; language < Framework::GameText::kGameLanguageCount; ++language) {
+        SCOPED_TRACE(Framework::GameText::GameLanguageName(static_cast<GameLanguage>(language)));
+        game.set_language(static_cast<GameLanguage>(language));
+        for (engine::TextLabel* label : labels) ExpectReadable(*label);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreensLayoutTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1080, 1920},
+                                           std::pair{720, 1280}));
+
+}  // namespace
