@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,10 +71,7 @@ TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
     }
     EXPECT_EQ(Parcel("--autoplay=play --autoplay-noise 0 --autoplay-seed 4294967295 --frames 1", "data"), 0);
 
-    const std::string command = std::string(PARCEL_BINARY_DIR) + "/parcel --help > " + (dir / "help.txt").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dir / "help.txt");
-    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string help = Help();
     for (const char* flag : {"--autoplay=idle", "--autoplay-noise S", "--autoplay-seed N"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

@@ -159,10 +159,7 @@ TEST_F(RunTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) {
 }
 
 TEST_F(RunTest, HelpListsTheInputFlags) {
-    const std::string command = std::string(PARCEL_BINARY_DIR) + "/parcel --help > " + (dir / "help.txt").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dir / "help.txt");
-    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string help = Help();
     for (const char* flag : {"--autoplay", "--record FILE", "--replay FILE"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

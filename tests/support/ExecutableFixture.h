@@ -40,6 +40,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // What parcel --help prints.
+    std::string Help() const {
+        const std::filesystem::path out = dir / "help.txt";
+        const std::string command = std::string(PARCEL_BINARY_DIR) + "/parcel --help > " + out.string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     // The lines of a JSON-lines file, such as the analytics a run wrote.
     static std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
         std::vector<nlohmann::json> lines;
