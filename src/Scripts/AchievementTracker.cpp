@@ -8,7 +8,6 @@
 #include "Scripts/Goal.h"
 #include "Scripts/LevelChoice.h"
 #include "Scripts/Pedestrian.h"
-#include "Scripts/PlayEvents.h"
 #include "Scripts/StoredNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,11 +23,11 @@ void AchievementTracker::Describe(engine::reflect::Fields<AchievementTracker>& f
 }
 
 void AchievementTracker::OnCreate() {
+    CatchListener::OnCreate();
     instance_ = this;
     if (static_cast<int>(achievements.size()) != kKindCount)
         engine::Log::Error("[AchievementTracker] " + std::to_string(kKindCount) + " achievements are expected on '" +
                            gameObject().name() + "', " + std::to_string(achievements.size()) + " are authored.");
-    PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &AchievementTracker::OnCatch);
     GameController::Events::OnGameCleared += engine::Action(this, &AchievementTracker::OnCleared);
 }
 
@@ -39,7 +38,7 @@ void AchievementTracker::OnStart() {
 }
 
 void AchievementTracker::OnDestroy() {
-    PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &AchievementTracker::OnCatch);
+    CatchListener::OnDestroy();
     GameController::Events::OnGameCleared -= engine::Action(this, &AchievementTracker::OnCleared);
 }
 

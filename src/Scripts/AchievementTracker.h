@@ -5,10 +5,8 @@
 
 #include "Framework/GameText/GameTextSet.h"
 #include "Framework/Managers/Social/AchievementData.h"
-#include "engine/core/Component.h"
+#include "Scripts/CatchListener.h"
 #include "engine/core/Ref.h"
-
-class Goal;
 
 // Watches the runs and unlocks the game's achievements through the social
 // manager, each once: a toast names it the moment it unlocks. It also
@@ -18,8 +16,8 @@ class Goal;
 // What must outlive a session is kept in the store: the parcels delivered
 // in all, the levels cleared at least once, and which achievements were
 // already unlocked (so that a restart never shows a toast again).
-class AchievementTracker : public engine::Component {
-    PARCEL_TYPE(AchievementTracker, ::engine::Component)
+class AchievementTracker : public CatchListener {
+    PARCEL_TYPE(AchievementTracker, ::CatchListener)
 public:
     // The order of achievements and titles.
     enum class Kind { FirstDelivery = 0, EveryReceiver = 1, NoPedestrianHit = 2, FiftyParcels = 3, AllLevels = 4 };
@@ -53,7 +51,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnCatch(Goal& goal);
+    void OnCatch(Goal& goal) override;
     void OnCleared();
     void Unlock(Kind kind);
     const std::string& Id(Kind kind) const;

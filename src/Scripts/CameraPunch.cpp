@@ -1,16 +1,11 @@
 #include "Scripts/CameraPunch.h"
 
-#include "Scripts/PlayEvents.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 void CameraPunch::Describe(engine::reflect::Fields<CameraPunch>& f) {
     f("angle", &CameraPunch::angle)("duration", &CameraPunch::duration);
 }
-
-void CameraPunch::OnCreate() { PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &CameraPunch::OnCatch); }
-
-void CameraPunch::OnDestroy() { PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &CameraPunch::OnCatch); }
 
 void CameraPunch::OnCatch(Goal&) {
     kick_.Start(angle, duration);

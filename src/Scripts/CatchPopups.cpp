@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Scripts/Goal.h"
-#include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -11,13 +10,11 @@
 #include "engine/ui/RectTransform.h"
 
 void CatchPopups::OnCreate() {
-    PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &CatchPopups::OnCatch);
+    CatchListener::OnCreate();
     age_.assign(labels.size(), -1.0f);
     start_.assign(labels.size(), engine::Vector2(0.0f));
     Clear();
 }
-
-void CatchPopups::OnDestroy() { PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &CatchPopups::OnCatch); }
 
 void CatchPopups::Clear() {
     for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -2,17 +2,15 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "Scripts/CatchListener.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/TextLabel.h"
-
-class Goal;
 
 // The "+100" that rises from a receiver's place on the screen when it
 // catches a parcel, and fades. The labels are authored once and handed out
 // in rotation, so a burst of catches never makes anything new.
-class CatchPopups : public engine::Component {
-    PARCEL_TYPE(CatchPopups, ::engine::Component)
+class CatchPopups : public CatchListener {
+    PARCEL_TYPE(CatchPopups, ::CatchListener)
 public:
     static constexpr float kLifeTime = 0.9f;   // seconds from the catch until gone
     static constexpr float kRise = 180.0f;     // canvas units risen over the life time
@@ -30,11 +28,10 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     void OnUpdate() override;
 
 private:
-    void OnCatch(Goal& goal);
+    void OnCatch(Goal& goal) override;
     void Place(int index);
 
     std::vector<float> age_;  // seconds since each label started; negative: idle

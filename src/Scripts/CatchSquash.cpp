@@ -1,17 +1,12 @@
 #include "Scripts/CatchSquash.h"
 
 #include "Scripts/Goal.h"
-#include "Scripts/PlayEvents.h"
 #include "engine/core/Time.h"
 
 void CatchSquash::Describe(engine::reflect::Fields<CatchSquash>& f) {
     f("goal", &CatchSquash::goal)("deformer", &CatchSquash::deformer)("amount", &CatchSquash::amount)(
         "duration", &CatchSquash::duration);
 }
-
-void CatchSquash::OnCreate() { PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &CatchSquash::OnCatch); }
-
-void CatchSquash::OnDestroy() { PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &CatchSquash::OnCatch); }
 
 void CatchSquash::OnCatch(Goal& caught) {
     if (&caught != goal.get()) return;

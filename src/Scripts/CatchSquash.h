@@ -1,16 +1,14 @@
 #pragma once
 
+#include "Scripts/CatchListener.h"
 #include "Scripts/Kick.h"
-#include "engine/core/Component.h"
 #include "engine/render/StretchDeformer.h"
-
-class Goal;
 
 // The receiver's answer to a catch: its body squashes under the parcel and
 // springs back to rest. Sits on a receiver and reacts to that receiver's
 // catch only.
-class CatchSquash : public engine::Component {
-    PARCEL_TYPE(CatchSquash, ::engine::Component)
+class CatchSquash : public CatchListener {
+    PARCEL_TYPE(CatchSquash, ::CatchListener)
 public:
     engine::Ref<Goal> goal;                        // whose catch squashes
     engine::Ref<engine::StretchDeformer> deformer;  // on the receiver's body
@@ -22,12 +20,10 @@ public:
     bool squashing() const { return kick_.active(); }
 
 protected:
-    void OnCreate() override;
-    void OnDestroy() override;
     void OnUpdate() override;
 
 private:
-    void OnCatch(Goal& caught);
+    void OnCatch(Goal& caught) override;
 
     Kick kick_;
 };

@@ -6,17 +6,14 @@
 #include <string>
 
 #include "Scripts/GameController.h"
-#include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 void ScoreCounter::OnCreate() {
-    PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &ScoreCounter::OnCatch);
+    CatchListener::OnCreate();
     ResetTo(0);
 }
-
-void ScoreCounter::OnDestroy() { PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &ScoreCounter::OnCatch); }
 
 void ScoreCounter::OnCatch(Goal&) { popLeft_ = kPopTime; }
 

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "Scripts/CatchListener.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/TextLabel.h"
-
-class Goal;
 
 // The run's score on the play screen. The number shown climbs to the
 // controller's score over a short moment instead of jumping, and the label
 // pops (grows and settles) on every catch. The label's text is written only
 // when the shown number changes, so a quiet frame costs nothing.
-class ScoreCounter : public engine::Component {
-    PARCEL_TYPE(ScoreCounter, ::engine::Component)
+class ScoreCounter : public CatchListener {
+    PARCEL_TYPE(ScoreCounter, ::CatchListener)
 public:
     static constexpr float kCountTime = 0.4f;  // seconds to catch up with a new score
     static constexpr float kPopTime = 0.25f;   // seconds of one pop
@@ -32,11 +30,10 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     void OnUpdate() override;
 
 private:
-    void OnCatch(Goal& goal);
+    void OnCatch(Goal& goal) override;
     void Show(int value);
 
     int shown_ = -1;

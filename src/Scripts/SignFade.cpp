@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Scripts/Goal.h"
-#include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -12,11 +11,9 @@ void SignFade::Describe(engine::reflect::Fields<SignFade>& f) {
 }
 
 void SignFade::OnCreate() {
+    CatchListener::OnCreate();
     if (sign) alpha_ = sign->color.a;
-    PlayEvents::OnCatch += engine::Callback<void(Goal&)>(this, &SignFade::OnCatch);
 }
-
-void SignFade::OnDestroy() { PlayEvents::OnCatch -= engine::Callback<void(Goal&)>(this, &SignFade::OnCatch); }
 
 void SignFade::OnCatch(Goal& caught) {
     if (&caught != goal.get()) return;

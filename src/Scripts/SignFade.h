@@ -1,16 +1,14 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "Scripts/CatchListener.h"
 #include "engine/render/SpriteRenderer.h"
-
-class Goal;
 
 // The praise sign over a receiver does not stay: `hold` seconds after the
 // catch (its pop-in and a moment to read it) it fades out over `fadeTime`
 // and is switched off, so that signs of earlier catches do not crowd the
 // road ahead.
-class SignFade : public engine::Component {
-    PARCEL_TYPE(SignFade, ::engine::Component)
+class SignFade : public CatchListener {
+    PARCEL_TYPE(SignFade, ::CatchListener)
 public:
     engine::Ref<Goal> goal;                   // whose catch shows the sign
     engine::Ref<engine::SpriteRenderer> sign;
@@ -23,11 +21,10 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     void OnUpdate() override;
 
 private:
-    void OnCatch(Goal& caught);
+    void OnCatch(Goal& caught) override;
     void SetAlpha(float alpha);
 
     float shownFor_ = -1.0f;  // seconds since the catch; negative while no sign is up

@@ -4,59 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/ExecutableFixture.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-class BotFlagsTest : public ::testing::Test {
+class BotFlagsTest : public ExecutableFixture {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("parcel-bot-flags-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // build/parcel headless on its own data directory; the exit code, and what it wrote to stderr.
-    int Parcel(const std::string& flags, const std::string& dataDir, std::string* errors = nullptr) const {
-        const fs::path err = dir / "stderr.txt";
-        const std::string command = std::string("env -u DISPLAY ") + PARCEL_BINARY_DIR + "/parcel --headless " +
-                                    flags + " --data-dir " + (dir / dataDir).string() + " >" +
-                                    (dir / "stdout.txt").string() + " 2>" + err.string();
-        const int status = std::system(command.c_str());
-        if (errors) {
-            std::ifstream in(err);
-            errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     // The publisher SDK's level calls of a run: "call level score".
     std::vector<std::string> LevelCalls(const std::string& dataDir) const {
         std::vector<std::string> out;
-        std::ifstream in(dir / dataDir / "analytics" / "vela.jsonl");
-        for (std::string text; std::getline(in, text);) {
-            if (text.empty()) continue;
-            const auto line = nlohmann::json::parse(text);
+        for (const nlohmann::json& line : Lines(dir / dataDir / "analytics" / "vela.jsonl")) {
             const std::string call = line.value("call", "");
             if (call.rfind("level_", 0) == 0)
                 out.push_back(call + " " + line["level"].dump() + " " + line["score"].dump());
         }
         return out;
     }
-
-    fs::path dir;
 };
 
 TEST_F(BotFlagsTest, AnIdleBotLosesLevelOneAndRetriesIt) {
@@ -103,10 +71,7 @@ TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
     }
     EXPECT_EQ(Parcel("--autoplay=play --autoplay-noise 0 --autoplay-seed 4294967295 --frames 1", "data"), 0);
 
-    const std::string command = std::string(PARCEL_BINARY_DIR) + "/parcel --help > " + (dir / "help.txt").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dir / "help.txt");
-    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string help = Help();
     for (const char* flag : {"--autoplay=idle", "--autoplay-noise S", "--autoplay-seed N"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

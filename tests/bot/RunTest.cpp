@@ -4,56 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/ExecutableFixture.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class RunTest : public ::testing::Test {
+class RunTest : public ExecutableFixture {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("parcel-bot-run-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs build/parcel headless with its own data directory; the exit code.
-    int Parcel(const std::string& flags, const std::string& dataDir, std::string* errors = nullptr) const {
-        const fs::path err = dir / "stderr.txt";
-        const std::string command = std::string("env -u DISPLAY ") + PARCEL_BINARY_DIR + "/parcel --headless " +
-                                    flags + " --data-dir " + (dir / dataDir).string() + " >/dev/null 2>" +
-                                    err.string();
-        const int status = std::system(command.c_str());
-        if (errors) {
-            std::ifstream in(err);
-            errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     // Analytics lines of a run, without their time stamps.
     std::vector<nlohmann::json> Analytics(const std::string& dataDir, const char* file) const {
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(dir / dataDir / "analytics" / file);
-        for (std::string text; std::getline(in, text);) {
-            if (text.empty()) continue;
-            nlohmann::json line = nlohmann::json::parse(text);
-            line.erase("time");
-            lines.push_back(line);
-        }
+        std::vector<nlohmann::json> lines = Lines(dir / dataDir / "analytics" / file);
+        for (nlohmann::json& line : lines) line.erase("time");
         return lines;
     }
 
@@ -69,17 +39,7 @@ protected:
         return record;
     }
 
-    std::vector<nlohmann::json> Lines(const fs::path& file) const {
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(file);
-        for (std::string text; std::getline(in, text);)
-            if (!text.empty()) lines.push_back(nlohmann::json::parse(text));
-        return lines;
-    }
-
     void Write(const fs::path& file, const std::string& text) const { std::ofstream(file) << text; }
-
-    fs::path dir;
 };
 
 // Long enough to clear level 1 and play into level 2.
@@ -199,10 +159,7 @@ TEST_F(RunTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) {
 }
 
 TEST_F(RunTest, HelpListsTheInputFlags) {
-    const std::string command = std::string(PARCEL_BINARY_DIR) + "/parcel --help > " + (dir / "help.txt").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dir / "help.txt");
-    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string help = Help();
     for (const char* flag : {"--autoplay", "--record FILE", "--replay FILE"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

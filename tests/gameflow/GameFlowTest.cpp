@@ -11,8 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../support/EngineFixture.h"
-#include "../support/LogCapture.h"
+#include "../support/GameFlowFixture.h"
 #include "../support/OffscreenGl.h"
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
@@ -31,79 +30,8 @@
 
 namespace {
 
-using State = GameController::State;
-constexpr float kDt = 0.02f;
-
-class GameFlowTest : public EngineFixture {
+class GameFlowTest : public GameFlowFixture {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() / "parcel-gameflow" / info->name();
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        EngineFixture::SetUp();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::PlayerPrefs::OpenInMemory();
-        engine::Screen::Reset();
-        std::filesystem::remove_all(dataDir_);
-    }
-    void ResetEngine() override {
-        EngineFixture::ResetEngine();
-        engine::SceneManager::Reset();
-        using GC = GameController::Events;
-        using Base = Framework::Components::Game::GameControllerBase::Events;
-        for (engine::Event<>* hook :
-             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
-              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
-              &CompleteUI::Events::OnContinueButtonClicked, &Base::OnGameLaunched, &Base::OnBackkeyPressed,
-              &Base::OnLanguageChanged, &Base::OnGameFocusIn, &Base::OnGameFocusOut})
-            hook->Clear();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
-        if (!dataDir_.empty()) {
-            engine::PlayerPrefs::Open(dataDir_.string());
-            engine::Application::set_persistentDataPath(dataDir_.string());
-        }
-    }
-
-    // One frame; while the main scene is read on its own thread, leave it a moment.
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            Frames(1, kDt);
-            if (loading_ && engine::Time::time() >= 1.0f && log.Count("[Loader] Loading complete") == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    float RunUntil(const std::function<bool()>& done, float limit = 8.0f) {
-        const float end = engine::Time::time() + limit;
-        while (engine::Time::time() < end) {
-            Step();
-            if (done()) return engine::Time::time();
-        }
-        return -1.0f;
-    }
-
-    // The main scene on its own: the controller launches it 0.1 s after its start.
-    GameController& StartMainAtHome() {
-        engine::SceneManager::LoadSceneNow("Main");
-        GameController* game = GameController::Instance();
-        EXPECT_NE(game, nullptr);
-        EXPECT_GT(RunUntil([&] { return game->state == State::Home && !game->uiHolder->isBlocked(); }), 0.0f);
-        return *game;
-    }
-
-    // A person's tap on the middle of a button.
-    void Click(const Framework::UI::UIButton& button) {
-        const engine::Rect r = button.GetComponent<engine::RectTransform>()->screenRect();
-        const engine::Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
-        engine::Input::FeedPointerDown(centre);
-        Step();
-        engine::Input::FeedPointerUp(centre);
-        Step();
-    }
-
     static bool Playing(const std::string& clipName) {
         for (const auto& source : Framework::Managers::Sound::SoundManager::Instance()->sources())
             if (source && source->clip() && source->clip()->name() == clipName && source->isPlaying()) return true;
@@ -122,10 +50,6 @@ protected:
         }
         return out;
     }
-
-    std::filesystem::path dataDir_;
-    bool loading_ = false;  // started from the loading scene
-    LogCapture log;
 };
 
 TEST_F(GameFlowTest, StartUpRunsFromTheLoadingSceneThroughTheLoaderToTheHomeScreen) {

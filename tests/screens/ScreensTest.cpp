@@ -10,8 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../support/EngineFixture.h"
-#include "../support/LogCapture.h"
+#include "../support/GameFlowFixture.h"
 #include "../support/OffscreenGl.h"
 #include "Framework/Components/Game/GameControllerBase.h"
 #include "Framework/GameText/GameLanguage.h"
@@ -36,97 +35,11 @@
 
 namespace {
 
-using State = GameController::State;
 using Framework::GameText::GameLanguage;
 using Kind = AchievementTracker::Kind;
-constexpr float kDt = 0.02f;
 
-class ScreensTest : public EngineFixture {
+class ScreensTest : public GameFlowFixture {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() / "parcel-screens" / info->name();
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        EngineFixture::SetUp();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::PlayerPrefs::OpenInMemory();
-        engine::Screen::Reset();
-        std::filesystem::remove_all(dataDir_);
-    }
-    void ResetEngine() override {
-        EngineFixture::ResetEngine();
-        engine::SceneManager::Reset();
-        using GC = GameController::Events;
-        using Base = Framework::Components::Game::GameControllerBase::Events;
-        for (engine::Event<>* hook :
-             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
-              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
-              &CompleteUI::Events::OnContinueButtonClicked, &Base::OnGameLaunched, &Base::OnBackkeyPressed,
-              &Base::OnLanguageChanged, &Base::OnGameFocusIn, &Base::OnGameFocusOut})
-            hook->Clear();
-        PlayEvents::OnCatch.Clear();
-        PlayEvents::OnHeartLost.Clear();
-        engine::Social::SetService(nullptr);  // a new session signs in again
-        engine::ToastOverlay::Clear();
-        engine::Application::ResetQuitRequest();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
-        if (!dataDir_.empty()) {
-            engine::PlayerPrefs::Open(dataDir_.string());
-            engine::Application::set_persistentDataPath(dataDir_.string());
-        }
-    }
-
-    // The application ends the ordinary way (its quit moment saves the
-    // record) and starts again on the same data directory.
-    GameController& Restart() {
-        engine::World::Get().SendApplicationQuit();
-        engine::PlayerPrefs::Close();
-        ResetEngine();
-        return StartMainAtHome();
-    }
-
-    void Step(int n = 1) { Frames(n, kDt); }
-    bool RunUntil(const std::function<bool()>& done, float limit = 8.0f) {
-        const float end = engine::Time::time() + limit;
-        while (engine::Time::time() < end) {
-            Step();
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    GameController& StartMainAtHome() {
-        engine::SceneManager::LoadSceneNow("Main");
-        GameController* game = GameController::Instance();
-        EXPECT_NE(game, nullptr);
-        EXPECT_TRUE(RunUntil([&] { return game->state == State::Home && !game->uiHolder->isBlocked(); }));
-        return *game;
-    }
-    GameController& StartPlaying() {
-        GameController& game = StartMainAtHome();
-        Click(*game.uiHolder->homeUI->playButton);
-        EXPECT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
-        return game;
-    }
-
-    // A person's tap on the middle of a button.
-    void Click(const Framework::UI::UIButton& button) {
-        const engine::Rect r = button.GetComponent<engine::RectTransform>()->screenRect();
-        const engine::Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
-        engine::Input::FeedPointerDown(centre);
-        Step();
-        engine::Input::FeedPointerUp(centre);
-        Step();
-    }
-    void Back() {
-        engine::Input::FeedBackKey();
-        Step();
-    }
-
     // A receiver of the level catches a parcel, as the receiver itself reports it.
     static void Catch(GameController& game) {
         Goal* goal = engine::FindObjectOfType<Goal>();
@@ -138,9 +51,6 @@ protected:
     static std::vector<engine::AchievementProgress> Achievements() {
         return dynamic_cast<engine::LocalSocialService&>(engine::Social::Service()).Achievements();
     }
-
-    std::filesystem::path dataDir_;
-    LogCapture log;
 };
 
 TEST_F(ScreensTest, TheDisplayCountsACatchUpWithAPopAndARisingPlus100) {
@@ -244,7 +154,7 @@ TEST_F(ScreensTest, SettingsTakeEffectAtOnceAndSurviveARestart) {
 TEST_F(ScreensTest, AnAchievementUnlocksOnceWithAToastAndStaysUnlockedAfterARestart) {
     GameController& game = StartPlaying();
     Catch(game);
-    ASSERT_TRUE(RunUntil([] { return engine::ToastOverlay::Showing() != nullptr; }, 1.0f));
+    ASSERT_GT(RunUntil([] { return engine::ToastOverlay::Showing() != nullptr; }, 1.0f), 0.0f);
     EXPECT_EQ(engine::ToastOverlay::Showing()->text, "\u2605 First delivery");
     Catch(game);
     Step(5);
@@ -261,7 +171,7 @@ TEST_F(ScreensTest, AnAchievementUnlocksOnceWithAToastAndStaysUnlockedAfterARest
     EXPECT_TRUE(AchievementTracker::Instance()->unlocked(Kind::FirstDelivery));
     EXPECT_EQ(AchievementTracker::Instance()->delivered(), 2);
     Click(*again.uiHolder->homeUI->playButton);
-    ASSERT_TRUE(RunUntil([&] { return again.state == State::Playing; }));
+    ASSERT_GT(RunUntil([&] { return again.state == State::Playing; }), 0.0f);
     Catch(again);
     Step(5);
     EXPECT_EQ(engine::ToastOverlay::Showing(), nullptr) << "no second toast after the restart";
@@ -286,7 +196,7 @@ TEST_F(ScreensTest, AClearedLevelReportsItsBestScoreAndUnlocksWhatItEarned) {
     Catch(game);
     Step();
     GameController::Events::OnGameCleared.Invoke();
-    ASSERT_TRUE(RunUntil([&] { return game.uiHolder->completeUI->visible(); }));
+    ASSERT_GT(RunUntil([&] { return game.uiHolder->completeUI->visible(); }), 0.0f);
     EXPECT_EQ(AchievementTracker::BestScore(1), 100);
     EXPECT_EQ(AchievementTracker::BestScore(2), -1);
     EXPECT_EQ(LevelChoice::HighestReached(), 2);
@@ -297,7 +207,7 @@ TEST_F(ScreensTest, AClearedLevelReportsItsBestScoreAndUnlocksWhatItEarned) {
 
     // Esc on the complete screen is its CONTINUE; home shows the new level's best (none yet).
     Back();
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
     EXPECT_EQ(game.playerData()->level, 2);
     EXPECT_EQ(game.uiHolder->homeUI->BestLine(), "");
 
@@ -313,7 +223,7 @@ TEST_F(ScreensTest, AClearedLevelReportsItsBestScoreAndUnlocksWhatItEarned) {
 
     // Back on level 1 through the arrow: its best is on the home screen.
     Click(*game.uiHolder->homeUI->previousLevelButton);
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
     EXPECT_EQ(game.uiHolder->homeUI->BestLine(), "BEST 100");
     EXPECT_EQ(game.uiHolder->homeUI->bestText->text(), "BEST 100");
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
@@ -349,7 +259,7 @@ TEST_F(ScreensTest, EscPausesAndResumesPlayAndHomeLeavesTheRunAtTheSameLevel) {
     Back();
     Click(*screens.pauseUI->homeButton);
     EXPECT_FALSE(game.isPaused());
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
     EXPECT_TRUE(screens.homeUI->visible());
     EXPECT_EQ(game.playerData()->level, 1);
     EXPECT_EQ(game.score, 0);
@@ -362,9 +272,9 @@ TEST_F(ScreensTest, EscOnTheFailScreenRetriesAtTheSameLevel) {
     GameController::Events::OnDied.Invoke();
     Back();  // during the died sequence: nothing yet
     EXPECT_EQ(game.state, State::Died);
-    ASSERT_TRUE(RunUntil([&] { return game.uiHolder->faiUI->visible() && !game.uiHolder->isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.uiHolder->faiUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
     Back();
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
     EXPECT_EQ(game.playerData()->level, 1);
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
 }
@@ -407,9 +317,9 @@ TEST_F(ScreensTest, ALevelChosenOnHomeLoadsAndOnlyReachedLevelsAreOffered) {
     EXPECT_FALSE(home.previousLevelButton->gameObject().activeSelf());
     ASSERT_TRUE(home.nextLevelButton->gameObject().activeSelf());
     Click(*home.nextLevelButton);
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
     Click(*home.nextLevelButton);
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
     EXPECT_EQ(game.playerData()->level, 3);
     EXPECT_EQ(home.levelText->text(), "LEVEL 3");
     ASSERT_TRUE(game.currentLevel);
@@ -419,7 +329,7 @@ TEST_F(ScreensTest, ALevelChosenOnHomeLoadsAndOnlyReachedLevelsAreOffered) {
 
     // Play starts the chosen level.
     Click(*home.playButton);
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
     EXPECT_EQ(game.uiHolder->playUI->levelText->text(), "LEVEL 3");
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
 }
@@ -526,7 +436,7 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
     Back();
 
     Click(*home.playButton);
-    ASSERT_TRUE(RunUntil([&] { return game.state == State::Playing; }));
+    ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
     PlayUI& play = *screens.playUI;
     Catch(game);
     Step(10);

@@ -1,0 +1,129 @@
+#pragma once
+// The real Main scene run whole and headless over a temporary data directory
+// of the test's own: the game's hooks emptied between tests, frames of a
+// fixed step, and a person's taps and back key.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "LogCapture.h"
+#include "Framework/Components/Game/GameControllerBase.h"
+#include "Scripts/GameController.h"
+#include "Scripts/PlayEvents.h"
+#include "Scripts/UIHolder.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SocialService.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ToastOverlay.h"
+
+class GameFlowFixture : public EngineFixture {
+protected:
+    using State = GameController::State;
+    static constexpr float kDt = 0.02f;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir_ = std::filesystem::temp_directory_path() / (std::string("parcel-") + info->test_suite_name()) /
+                   info->name();
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        EngineFixture::SetUp();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        engine::PlayerPrefs::OpenInMemory();
+        engine::Screen::Reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+    void ResetEngine() override {
+        EngineFixture::ResetEngine();
+        engine::SceneManager::Reset();
+        using GC = GameController::Events;
+        using Base = Framework::Components::Game::GameControllerBase::Events;
+        for (engine::Event<>* hook :
+             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
+              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
+              &CompleteUI::Events::OnContinueButtonClicked, &Base::OnGameLaunched, &Base::OnBackkeyPressed,
+              &Base::OnLanguageChanged, &Base::OnGameFocusIn, &Base::OnGameFocusOut})
+            hook->Clear();
+        PlayEvents::OnCatch.Clear();
+        PlayEvents::OnHeartLost.Clear();
+        engine::Social::SetService(nullptr);  // a new session signs in again
+        engine::ToastOverlay::Clear();
+        engine::Application::ResetQuitRequest();
+        engine::Screen::SetSize(1080, 1920);
+        engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
+        if (!dataDir_.empty()) {
+            engine::PlayerPrefs::Open(dataDir_.string());
+            engine::Application::set_persistentDataPath(dataDir_.string());
+        }
+    }
+
+    // One frame; while the main scene is read on its own thread, leave it a moment.
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            Frames(1, kDt);
+            if (loading_ && engine::Time::time() >= 1.0f && log.Count("[Loader] Loading complete") == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Steps until done holds; the game time then, or -1 when limit seconds pass first.
+    float RunUntil(const std::function<bool()>& done, float limit = 8.0f) {
+        const float end = engine::Time::time() + limit;
+        while (engine::Time::time() < end) {
+            Step();
+            if (done()) return engine::Time::time();
+        }
+        return -1.0f;
+    }
+
+    // The main scene on its own: the controller launches it 0.1 s after its start.
+    GameController& StartMainAtHome() {
+        engine::SceneManager::LoadSceneNow("Main");
+        GameController* game = GameController::Instance();
+        EXPECT_NE(game, nullptr);
+        EXPECT_GT(RunUntil([&] { return game->state == State::Home && !game->uiHolder->isBlocked(); }), 0.0f);
+        return *game;
+    }
+    GameController& StartPlaying() {
+        GameController& game = StartMainAtHome();
+        Click(*game.uiHolder->homeUI->playButton);
+        EXPECT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
+        return game;
+    }
+    // The application ends the ordinary way (its quit moment saves the
+    // record) and starts again on the same data directory.
+    GameController& Restart() {
+        engine::World::Get().SendApplicationQuit();
+        engine::PlayerPrefs::Close();
+        ResetEngine();
+        return StartMainAtHome();
+    }
+
+    // A person's tap on the middle of a button.
+    void Click(const Framework::UI::UIButton& button) {
+        const engine::Rect r = button.GetComponent<engine::RectTransform>()->screenRect();
+        const engine::Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+        engine::Input::FeedPointerDown(centre);
+        Step();
+        engine::Input::FeedPointerUp(centre);
+        Step();
+    }
+    void Back() {
+        engine::Input::FeedBackKey();
+        Step();
+    }
+
+    std::filesystem::path dataDir_;
+    bool loading_ = false;  // started from the loading scene
+    LogCapture log;
+};
