@@ -67,13 +67,12 @@ COLUMNS = ("receivers", "gap", "side_min", "side_max", "movers", "mspeed", "fron
            "pullouts", "parked", "bonus", "hearts")
 TABLE = {
     1:  (3, 16.0, 4.0, 4.3, 0, 1.0, 0, 1.0, 0, 0, 0, 3),
-    4:  (5, 13.0, 4.0, 4.7, 1, 1.0, 0, 1.0, 0, 1, 0, 3),
-    8:  (8, 11.0, 4.2, 5.0, 2, 1.3, 1, 1.1, 1, 1, 1, 3),
-    14: (10, 10.0, 4.4, 5.2, 3, 1.5, 2, 1.2, 1, 2, 1, 3),
-    20: (12, 9.0, 4.6, 5.3, 4, 1.7, 4, 1.3, 2, 2, 1, 3),
+    4:  (5, 13.0, 4.0, 4.7, 1, 1.0, 1, 1.0, 0, 1, 0, 3),
+    8:  (8, 11.0, 4.2, 5.0, 2, 1.3, 2, 1.1, 1, 1, 1, 3),
+    15: (11, 9.5, 4.4, 5.2, 3, 1.5, 5, 1.3, 2, 2, 1, 3),
     # One heart fewer from here; fewer walkers at first, so the step stays small.
-    21: (12, 9.0, 4.6, 5.3, 4, 1.7, 2, 1.3, 2, 2, 1, 2),
-    30: (16, 8.0, 5.0, 5.4, 6, 2.0, 4, 1.5, 3, 2, 2, 2),
+    16: (11, 9.5, 4.4, 5.2, 3, 1.5, 2, 1.3, 2, 2, 1, 2),
+    30: (17, 7.5, 5.0, 5.4, 6, 2.0, 8, 1.6, 4, 2, 3, 2),
 }
 INTEGER_COLUMNS = {"receivers", "movers", "front", "pullouts", "parked", "bonus", "hearts"}
 
@@ -142,7 +141,7 @@ def build_level(n):
         if i > 0:
             x += d["gap"] * rng.uniform(0.75, 1.25)
         # Mostly alternating sides, now and then the same side twice.
-        side = -side if rng.random() < 0.75 else side
+        side = -side if rng.random() < 0.85 else side
         z = side * rng.uniform(d["side_min"], min(MAX_SIDE, d["side_max"]))
         receivers.append({"x": x, "z": z, "kind": "Goal"})
     finish_x = math.ceil(receivers[-1]["x"] + FINISH_AFTER_LAST)
