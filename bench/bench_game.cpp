@@ -11,10 +11,14 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 #include "AutoPlayer.h"
 #include "InputSession.h"
+#include "LevelStart.h"
+#include "LongestLevel.h"
 #include "Scripts/GameController.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
@@ -71,6 +75,16 @@ struct BotGame {
     }
 
     static State state() { return GameController::Instance()->state; }
+
+    // Home at the given level, as --level takes a run there.
+    void GoTo(int level) {
+        RunUntil([] { return state() == State::Home && GameController::Instance()->currentLevel; }, 1000);
+        LevelStart start(level);
+        std::string error;
+        if (!start.Step(error)) throw std::runtime_error(error);
+        RunUntil([] { return false; }, 2);
+    }
+
     void Frame() { engine::World::Get().RunFrame(kDt); }
     // Frames until the condition holds (at most limit); the number run.
     template <class Done>
@@ -84,15 +98,19 @@ struct BotGame {
     }
 };
 
-// One iteration: level 1 from the launch to the clear, bot playing. The
-// scene load is outside the timing.
-void BM_LevelOnePlayedByBot(benchmark::State& state) {
+// One iteration: a level from the launch (level 1) or from home (a later
+// level) to the clear, bot playing. The scene load is outside the timing.
+void PlayLevel(benchmark::State& state, bool longest) {
     long frames = 0, levels = 0;
     double cpu = 0;
-    int score = 0;
+    int score = 0, level = 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<BotGame>();
+        if (longest) {
+            level = LongestLevel();
+            game->GoTo(level);
+        }
         state.ResumeTiming();
         const double start = CpuSeconds();
         bool playing = false;
@@ -113,13 +131,18 @@ void BM_LevelOnePlayedByBot(benchmark::State& state) {
     state.counters["cpu_us_per_frame"] = cpu * 1e6 / static_cast<double>(std::max(1L, frames));
     state.counters["levels_cleared"] = static_cast<double>(levels);
     state.counters["score"] = score;
+    state.counters["level"] = level;
 }
+void BM_LevelOnePlayedByBot(benchmark::State& state) { PlayLevel(state, false); }
 BENCHMARK(BM_LevelOnePlayedByBot)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_LongestLevelPlayedByBot(benchmark::State& state) { PlayLevel(state, true); }
+BENCHMARK(BM_LongestLevelPlayedByBot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One iteration: one frame of level 1 in play, after the first two seconds
+// One iteration: one frame of a level in play, after the first two seconds
 // of driving; shots, catches and effects included.
-void BM_SteadyPlayFrame(benchmark::State& state) {
+void SteadyPlayFrame(benchmark::State& state, bool longest) {
     BotGame game;
+    if (longest) game.GoTo(LongestLevel());
     game.RunUntil([] { return BotGame::state() == State::Playing; }, 1000);
     game.RunUntil([] { return false; }, 100);
     long frames = 0, worst = 0, quiet = 0;
@@ -138,9 +161,14 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     state.counters["frames_without_alloc"] = static_cast<double>(quiet) / static_cast<double>(frames);
     state.counters["still_playing"] = BotGame::state() == State::Playing;
     state.counters["shots"] = game.bot->shots();
+    state.counters["level"] = GameController::Instance()->playerData()->level;
 }
-// 800 frames: 16 s of the level's about 21 s of play, three receivers.
+// 800 frames: 16 s of level 1's about 25 s of play, three receivers.
+void BM_SteadyPlayFrame(benchmark::State& state) { SteadyPlayFrame(state, false); }
 BENCHMARK(BM_SteadyPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(800);
+// 2500 frames: 50 s of the longest level's about 60 s of play.
+void BM_LongestLevelSteadyFrame(benchmark::State& state) { SteadyPlayFrame(state, true); }
+BENCHMARK(BM_LongestLevelSteadyFrame)->Unit(benchmark::kMicrosecond)->Iterations(2500);
 
 }  // namespace
 
