@@ -2,7 +2,8 @@
 // A bot that plays Parcel Drive through the primary pointer, as a person
 // would: it presses the screens' buttons (play, continue, retry), and in play
 // presses, drags the virtual pointer until the cross-hair lies over the
-// nearest open receiver, leading for the truck's motion, and releases. It
+// nearest open receiver, leading for the truck's motion and for the
+// receiver's own when it rolls along the sidewalk, and releases. It
 // holds its fire while a walker is near the line of fire or the landing spot.
 // An idle bot presses the buttons but never fires. With aim noise it misses
 // as a person does: each aim is off by a normal error drawn from its own
