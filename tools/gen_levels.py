@@ -69,10 +69,10 @@ TABLE = {
     1:  (3, 16.0, 4.0, 4.3, 0, 1.0, 0, 1.0, 0, 0, 0, 3),
     4:  (5, 13.0, 4.0, 4.7, 1, 1.0, 1, 1.0, 0, 1, 0, 3),
     8:  (8, 11.0, 4.2, 5.0, 2, 1.3, 2, 1.1, 1, 1, 1, 3),
-    15: (11, 9.5, 4.4, 5.2, 3, 1.5, 5, 1.3, 2, 2, 1, 3),
+    15: (11, 9.5, 4.4, 5.2, 3, 1.5, 4, 1.3, 2, 2, 1, 3),
     # One heart fewer from here; fewer walkers at first, so the step stays small.
     16: (11, 9.5, 4.4, 5.2, 3, 1.5, 2, 1.3, 2, 2, 1, 2),
-    30: (17, 7.5, 5.0, 5.4, 6, 2.0, 8, 1.6, 4, 2, 3, 2),
+    30: (17, 7.5, 5.0, 5.4, 6, 2.0, 7, 1.6, 4, 2, 3, 2),
 }
 INTEGER_COLUMNS = {"receivers", "movers", "front", "pullouts", "parked", "bonus", "hearts"}
 
@@ -127,8 +127,18 @@ class Ranges:
 
 
 def build_level(n):
+    """The first layout drawn for the level that holds every walker its row asks
+    for: walkers in front of receivers make most of a level's difficulty, so a
+    level must not come out easier because they found no room."""
     d = difficulty(n)
-    rng = random.Random(SEED * 1000 + n)
+    for attempt in range(200):
+        level, front = build_layout(n, d, random.Random(SEED * 1000 + n + 100000 * attempt))
+        if front == d["front"]:
+            return level
+    raise SystemExit("level %d: no layout has room for %d walkers in front of receivers" % (n, d["front"]))
+
+
+def build_layout(n, d, rng):
     name = "Level%d" % n
     children = [{"name": "Start", "transform": {"position": [START_X, 0, 0]}}]
     bodies = Ranges()
@@ -192,6 +202,7 @@ def build_level(n):
         bodies.take(wx - 0.6, wx + leg + 0.6, lo, hi)
         r["z"] = z
         walkers.append((wx, wz, leg, d["wspeed"]))
+    front_walkers = len(walkers)
     # And two strolling on the far side of the sidewalk, away from the receivers.
     strollers = 0
     for _attempt in range(40):
@@ -287,7 +298,7 @@ def build_level(n):
         "components": [{"type": "Level", "fields": {"startPosition": {"ref": name + "/Start"}, "hearts": d["hearts"]}}],
         "children": children,
     }
-    return level
+    return level, front_walkers
 
 
 def level_text(level):
