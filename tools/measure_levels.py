@@ -189,8 +189,12 @@ def write_report(path, rows, runs, noise, seconds):
                                         if seconds is not None else " Some rows were measured again on their own."),
         "",
         "Receivers counts all of them, of which moving ones roll along the sidewalk (they must be led) and",
-        "bonus ones are smaller and worth 300. Road is the length from the start to the finish line. Hearts",
+        "bonus ones are smaller and worth 300. Walkers are all pedestrians: two stroll on the far side of the",
+        "sidewalk, the others pace in front of receivers. Cars are the parked ones that drive off along the",
+        "road and those that pull out across it. Road is the length from the start to the finish line. Hearts",
         "left and time are means over all runs (a lost run has 0 hearts left; its time is until it was lost).",
+        "With %d runs a clear rate near 70 %% is known to about %.0f points (one standard error)." % (
+            runs, 100 * math.sqrt(0.7 * 0.3 / runs)),
         "",
         "| level | receivers | moving | bonus | walkers | cars | road | hearts | clear rate | hearts left | time (s) |",
         "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
@@ -207,6 +211,9 @@ def write_report(path, rows, runs, noise, seconds):
             rows[0]["number"], 100 * rates[0], 100 * rates[-1]),
         "level to the next is %+.0f points and the largest fall %+.0f points." % (
             100 * max(steps, default=0), 100 * min(steps, default=0)),
+        "Falls of more than 10 points from one level to the next: %s." % (
+            ", ".join("%d to %d (%+.0f)" % (rows[i]["number"], rows[i + 1]["number"], 100 * st)
+                      for i, st in enumerate(steps) if st < -0.105) or "none"),
         "",
     ]
     Path(path).write_text("\n".join(lines))
