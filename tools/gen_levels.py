@@ -74,6 +74,9 @@ TABLE = {
     16: (11, 9.5, 4.4, 5.2, 3, 1.5, 2, 1.3, 2, 2, 1, 2),
     30: (17, 7.5, 5.0, 5.4, 6, 2.0, 7, 1.6, 4, 2, 3, 2),
 }
+# Levels whose first layouts measured out of line with their neighbours: they
+# start drawing at a later layout.
+REDRAWN = {22: 10, 23: 10, 25: 20, 26: 20}
 INTEGER_COLUMNS = {"receivers", "movers", "front", "pullouts", "parked", "bonus", "hearts"}
 
 
@@ -131,7 +134,7 @@ def build_level(n):
     for: walkers in front of receivers make most of a level's difficulty, so a
     level must not come out easier because they found no room."""
     d = difficulty(n)
-    for attempt in range(200):
+    for attempt in range(REDRAWN.get(n, 0), 200):
         level, front = build_layout(n, d, random.Random(SEED * 1000 + n + 100000 * attempt))
         if front == d["front"]:
             return level
