@@ -13,6 +13,7 @@
 #include "Scripts/InputManager.h"
 #include "Scripts/Level.h"
 #include "Scripts/Pedestrian.h"
+#include "Scripts/SidewalkMover.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr float kAimScale = Vehicle::AIM_SCALE;
 // The truck's own bounds, should its limiter not be a world limiter.
 constexpr engine::Rect kDefaultAimLimit = Vehicle::AIM_LIMIT;
+// A parcel leaves at 2.2 times the aim distance a second, so it is over the
+// cross-hair after 1 / 2.2 s whatever the distance; one frame more for the release.
+constexpr float kParcelFlight = 1.0f / 2.2f;
 
 // Distance on the ground (x, z) from a point to a segment.
 float GroundDistanceToSegment(engine::Vector3 point, engine::Vector3 from, engine::Vector3 to) {
@@ -139,11 +143,15 @@ void AutoPlayer::RefreshGoals(const GameController& game) {
     if (level == cachedLevel_) return;
     cachedLevel_ = level;
     goals_.clear();
+    movers_.clear();
     walkers_.clear();
     fired_.clear();
     target_ = nullptr;
     if (!level) return;
-    for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) goals_.emplace_back(goal);
+    for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) {
+        goals_.emplace_back(goal);
+        movers_.emplace_back(goal->gameObject().GetComponentInParent<SidewalkMover>());
+    }
     for (Pedestrian* walker : level->gameObject().GetComponentsInChildren<Pedestrian>()) walkers_.emplace_back(walker);
 }
 
@@ -154,8 +162,18 @@ void AutoPlayer::DrawAimError() {
     aimError_.y = error(noise_);
 }
 
+engine::Vector3 AutoPlayer::LandingPoint(const Goal& goal) const {
+    for (std::size_t i = 0; i < goals_.size(); ++i) {
+        if (goals_[i].get() != &goal) continue;
+        if (const SidewalkMover* mover = movers_[i].get())
+            return goal.transform().position() + mover->velocity() * (kParcelFlight + engine::Time::deltaTime());
+        break;
+    }
+    return goal.transform().position();
+}
+
 engine::Vector3 AutoPlayer::AimSpot(const Goal& goal) const {
-    return goal.transform().position() + engine::Vector3(aimError_.x, 0.0f, aimError_.y);
+    return LandingPoint(goal) + engine::Vector3(aimError_.x, 0.0f, aimError_.y);
 }
 
 bool AutoPlayer::LineOfFireClear(const Vehicle& vehicle, engine::Vector3 spot) const {
@@ -222,7 +240,7 @@ AutoPlayer::Choice AutoPlayer::ChooseGoal(const Vehicle& vehicle, InputManager& 
     for (const engine::Ref<Goal>& ref : goals_) {
         Goal* goal = ref.get();
         if (!goal || goal->reached() || FiredRecently(*goal)) continue;
-        const engine::Vector2 need = NeededWorldPoint(vehicle, goal->transform().position());
+        const engine::Vector2 need = NeededWorldPoint(vehicle, LandingPoint(*goal));
         if (need.x < min.x || need.x > max.x) continue;  // beside the road, out of reach for good
         const float pixels = glm::length(ScreenPointFor(input, glm::clamp(need, min, max)) - input.ScreenPoint);
         const float dragFrames = std::ceil(pixels / MaxStep()) + 2.0f;
@@ -269,7 +287,7 @@ void AutoPlayer::Aim(GameController& game, InputManager& input) {
 
     engine::Vector2 min, max;
     AimBounds(input, min, max);
-    const engine::Vector2 goalNeed = NeededWorldPoint(*vehicle, goal->transform().position());
+    const engine::Vector2 goalNeed = NeededWorldPoint(*vehicle, LandingPoint(*goal));
     if (goalNeed.x < min.x || goalNeed.x > max.x || goalNeed.y < min.y) {
         target_ = nullptr;  // it got away; choose again next frame
         return;

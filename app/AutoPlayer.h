@@ -2,7 +2,8 @@
 // A bot that plays Parcel Drive through the primary pointer, as a person
 // would: it presses the screens' buttons (play, continue, retry), and in play
 // presses, drags the virtual pointer until the cross-hair lies over the
-// nearest open receiver, leading for the truck's motion, and releases. It
+// nearest open receiver, leading for the truck's motion and for the
+// receiver's own when it rolls along the sidewalk, and releases. It
 // holds its fire while a walker is near the line of fire or the landing spot.
 // An idle bot presses the buttons but never fires. With aim noise it misses
 // as a person does: each aim is off by a normal error drawn from its own
@@ -26,6 +27,7 @@ class Goal;
 class InputManager;
 class Level;
 class Pedestrian;
+class SidewalkMover;
 class Vehicle;
 namespace Framework::UI {
 class UIButton;
@@ -86,7 +88,10 @@ private:
     // The world point (the input manager's) that puts the cross-hair over
     // a spot on the ground when the pointer is released in the next frame.
     engine::Vector2 NeededWorldPoint(const Vehicle& vehicle, engine::Vector3 spot) const;
-    // Where the bot means to land a parcel for a receiver: on it, off by the aim's error.
+    // Where a receiver will be when a parcel released now comes down on it:
+    // a moving one is led by its velocity over the flight.
+    engine::Vector3 LandingPoint(const Goal& goal) const;
+    // Where the bot means to land a parcel for a receiver: there, off by the aim's error.
     engine::Vector3 AimSpot(const Goal& goal) const;
     void DrawAimError();
     // No walker near the way from the truck to the spot while a parcel flies there.
@@ -106,6 +111,7 @@ private:
     engine::Ref<Goal> target_;
     const Level* cachedLevel_ = nullptr;
     std::vector<engine::Ref<Goal>> goals_;
+    std::vector<engine::Ref<SidewalkMover>> movers_;  // what carries each receiver, if anything
     std::vector<engine::Ref<Pedestrian>> walkers_;
     std::mt19937 noise_;
     engine::Vector2 aimError_{0, 0};  // x and z, world units

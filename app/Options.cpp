@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 namespace {
+// Far above any level list; it keeps the number an int.
+constexpr long kMaxLevel = 100000;
+
 bool ParseLong(const std::string& text, long& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -36,6 +39,8 @@ std::string UsageText() {
            "                      standard deviation S world units on the ground (0 <= S <= 10; default 0)\n"
            "  --autoplay-seed N   the seed of that error (0 <= N <= 4294967295; default 1); with\n"
            "                      --fixed-dt a noisy run repeats exactly\n"
+           "  --level N           start at level N (1 to the number of levels in the game) instead of 1,\n"
+           "                      as if it had been chosen on the home screen\n"
            "  --record FILE       write the run's pointer and back-key input to FILE (JSON lines)\n"
            "  --replay FILE       play a recorded run's input again (with its seed and --fixed-dt;\n"
            "                      stops where the recording ended unless --frames is given)\n"
@@ -97,6 +102,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             options.autoplaySeed = static_cast<std::uint32_t>(seed);
             aimFlagGiven = true;
+        } else if (arg == "--level") {
+            long level = 0;
+            if (!value(text)) return std::nullopt;
+            // The upper bound is the game's own list of levels, checked once it is loaded.
+            if (!ParseLong(text, level) || level < 1 || level > kMaxLevel) {
+                error = "--level takes a level number from 1, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.level = static_cast<int>(level);
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {

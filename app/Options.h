@@ -13,6 +13,7 @@ struct Options {
     bool autoplayIdle = false;          // --autoplay=idle: the bot presses the buttons but never fires
     float autoplayNoise = 0.0f;         // --autoplay-noise S: the bot's aim error, world units
     std::uint32_t autoplaySeed = 1;     // --autoplay-seed N: of the bot's aim error
+    std::optional<int> level;           // --level N: start at level N instead of level 1
     bool verbose = false;
     bool help = false;
     std::optional<long> frames;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "InputSession.h"
+#include "LevelStart.h"
 #include "Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/assets/SceneManager.h"
@@ -110,13 +111,17 @@ int Run(const Options& options, InputSession& session) {
         return 1;
     }
 
+    std::optional<LevelStart> levelStart;
+    if (options.level) levelStart.emplace(*options.level);
+    bool badLevel = false;
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
     bool screenshotFailed = false;
     auto stopAsked = [&] {
         return g_stop || engine::Application::quitRequested() || (backends.window && backends.window->quitRequested()) ||
-               (options.frames && frame >= *options.frames) || session.Done(frame);
+               (options.frames && frame >= *options.frames) || session.Done(frame) || badLevel;
     };
     try {
         while (!stopAsked()) {
@@ -132,6 +137,10 @@ int Run(const Options& options, InputSession& session) {
             }
             engine::FrameLoop::Run(dt);
             ++frame;
+            if (std::string error; levelStart && !levelStart->Step(error)) {
+                engine::Log::Error("[Parcel] " + error);
+                badLevel = true;
+            }
             // The picture is read before the swap, while the back buffer still holds it.
             if (stopAsked() && !options.screenshot.empty() && !options.headless)
                 screenshotFailed = !WriteScreenshot(*backends.renderer, options.screenshot);
@@ -145,6 +154,9 @@ int Run(const Options& options, InputSession& session) {
         return 1;
     }
     session.Finish(frame);
+    if (levelStart && !levelStart->applied() && !badLevel)
+        engine::Log::Warning("[Parcel] --level " + std::to_string(*options.level) +
+                             " was not applied: the run never reached the home screen of the game.");
     // Quitting saves the player's record; a save that did not land must not
     // end as a success.
     const long lostBefore = engine::PlayerPrefs::lostWrites();
@@ -157,6 +169,7 @@ int Run(const Options& options, InputSession& session) {
     // Ends the analytics session and sends what can be sent in a short bound.
     engine::AnalyticsClients::SetGameAnalytics(nullptr);
     engine::PlayerPrefs::Close();
+    if (badLevel) return 2;
     return screenshotFailed || saveLost ? 1 : 0;
 }
 }  // namespace

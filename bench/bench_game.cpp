@@ -16,6 +16,7 @@
 
 #include "AutoPlayer.h"
 #include "InputSession.h"
+#include "LongestLevel.h"
 #include "Scripts/GameController.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/assets/Assets.h"
@@ -42,7 +43,7 @@ double CpuSeconds() {
 }
 
 // The main scene with the bot, in a temporary data directory, starting at
-// the given level.
+// the given level (0: the longest, see LongestLevel.h).
 struct BotGame {
     std::filesystem::path dir;
     std::unique_ptr<engine::Renderer> renderer;
@@ -66,6 +67,7 @@ struct BotGame {
         engine::World::Get().hooks().input = [this] { bot->Step(); };
         engine::SceneManager::Reset();
         engine::SceneManager::LoadSceneNow("Main");
+        if (level == 0) level = LongestLevel();
         if (level == 1) return;
         // The launch always opens level 1: from the home screen, go to the
         // wanted level as the continue button would.
@@ -101,7 +103,7 @@ struct BotGame {
 void BM_LevelPlayedByBot(benchmark::State& state) {
     long frames = 0, levels = 0;
     double cpu = 0;
-    int score = 0;
+    int score = 0, level = 1;
     double objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -117,6 +119,7 @@ void BM_LevelPlayedByBot(benchmark::State& state) {
             5000);
         cpu += CpuSeconds() - start;
         score = GameController::Instance()->score;
+        level = GameController::Instance()->playerData()->level;
         objects = static_cast<double>(engine::World::Get().objectCount());
         levels += BotGame::state() == State::Cleared;
         state.PauseTiming();
@@ -128,8 +131,10 @@ void BM_LevelPlayedByBot(benchmark::State& state) {
     state.counters["levels_cleared"] = static_cast<double>(levels);
     state.counters["score"] = score;
     state.counters["objects"] = objects;
+    state.counters["level"] = level;
 }
-BENCHMARK(BM_LevelPlayedByBot)->ArgName("level")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Level 0 is the longest level.
+BENCHMARK(BM_LevelPlayedByBot)->ArgName("level")->Arg(1)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One iteration: a frame of level 1 in play with extra scenery beside the
 // road (trees of four objects, three of them drawn): the given number of
@@ -171,7 +176,7 @@ BENCHMARK(BM_PlayFrameByObjectCount)
 // One iteration: one frame of level 1 in play, after the first two seconds
 // of driving; shots, catches and effects included.
 void BM_SteadyPlayFrame(benchmark::State& state) {
-    BotGame game;
+    BotGame game(static_cast<int>(state.range(0)));
     game.RunUntil([] { return BotGame::state() == State::Playing; }, 1000);
     game.RunUntil([] { return false; }, 100);
     long frames = 0, worst = 0, quiet = 0;
@@ -191,8 +196,9 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     state.counters["still_playing"] = BotGame::state() == State::Playing;
     state.counters["shots"] = game.bot->shots();
 }
-// 800 frames: 16 s of the level's about 21 s of play, three receivers.
-BENCHMARK(BM_SteadyPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(800);
+// Level 1: 800 frames, 16 s of its about 21 s of play, three receivers; the
+// longest level (0) the same frames, early in its about 60 s.
+BENCHMARK(BM_SteadyPlayFrame)->ArgName("level")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(800);
 
 }  // namespace
 

@@ -19,6 +19,8 @@
 #include "AutoPlayer.h"
 #include "InputSession.h"
 #include "Framework/Managers/Quality/QualityManager.h"
+#include "LevelStart.h"
+#include "LongestLevel.h"
 #include "Scripts/GameController.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
@@ -212,7 +214,8 @@ BENCHMARK(BM_ManyBoxes_OpenGL)->Arg(500)->Unit(benchmark::kMillisecond)->UseReal
 
 // A level of the game in play, drawn: the main scene with the bot aiming and
 // firing, from the moment the truck drives; every frame drawn and shown.
-void BM_LevelInPlay_OpenGL(benchmark::State& state) {
+// Level 1, or the longest and busiest level.
+void LevelInPlay(benchmark::State& state, bool longest) {
     Gl* opened = OpenGlFor(state);
     if (!opened) return;
     Gl& gl = *opened;
@@ -234,6 +237,16 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
         engine::FrameLoop::Run(1.0f / 60.0f);
         gl.window->Swap();
     };
+    if (longest) {
+        for (int i = 0; i < 600 && !(GameController::Instance()->state == GameController::State::Home &&
+                                     GameController::Instance()->currentLevel);
+             ++i)
+            frame();
+        LevelStart start(LongestLevel());
+        std::string error;
+        if (!start.Step(error)) state.SkipWithError(error.c_str());
+        state.counters["level"] = LongestLevel();
+    }
     for (int i = 0; i < 600 && GameController::Instance()->state != GameController::State::Playing; ++i) frame();
     // The preset under test, in place of the one this machine's processor gets.
     using Framework::Managers::Quality::GameQuality;
@@ -258,7 +271,10 @@ void BM_LevelInPlay_OpenGL(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 // Best, and Low: the preset a slow machine gets.
+void BM_LevelInPlay_OpenGL(benchmark::State& state) { LevelInPlay(state, false); }
 BENCHMARK(BM_LevelInPlay_OpenGL)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
+void BM_LongestLevelInPlay_OpenGL(benchmark::State& state) { LevelInPlay(state, true); }
+BENCHMARK(BM_LongestLevelInPlay_OpenGL)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(900);
 
 }  // namespace
 

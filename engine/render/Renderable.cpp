@@ -39,7 +39,9 @@ void Renderable::CollectAll(DrawList& out) {
     const std::size_t count = registry.size();
     for (std::size_t i = 0; i < count && i < registry.size(); ++i) {
         Renderable* r = registry[i];
-        if (!r->isActiveAndEnabled() || r->gameObject().isTemplate()) continue;
+        // The flag first: a game holds many templates (every level), and walking
+        // each of their renderables up its parents every frame costs more than the drawing.
+        if (r->gameObject().isTemplate() || !r->isActiveAndEnabled()) continue;
         r->CollectDraws(out);
     }
 }

@@ -1,6 +1,7 @@
 #include "Scripts/Goal.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/GameController.h"
@@ -17,7 +18,8 @@ using Framework::Managers::Sound::SoundManager;
 void Goal::Describe(engine::reflect::Fields<Goal>& f) {
     f("bodies", &Goal::bodies)("arrow", &Goal::arrow)("nice", &Goal::nice)("ring", &Goal::ring)(
         "boxCollider", &Goal::boxCollider)("goalEffect", &Goal::goalEffect)("receiverAnimator",
-                                                                              &Goal::receiverAnimator);
+                                                                              &Goal::receiverAnimator)(
+        "points", &Goal::points);
 }
 
 void ShowOneBodyAtRandom(const std::vector<engine::Ref<engine::GameObject>>& bodies) {
@@ -30,6 +32,12 @@ void ShowOneBodyAtRandom(const std::vector<engine::Ref<engine::GameObject>>& bod
 }
 
 void Goal::OnCreate() {
+    if (points < 100 || points % 100 != 0) {
+        // The score counts in hundreds; a level file's typo must not skew it.
+        engine::Log::Error("[Goal] '" + gameObject().name() + "' has points " + std::to_string(points) +
+                           "; a receiver is worth a positive multiple of 100, so it scores 100.");
+        points = 100;
+    }
     if (arrow) {
         engine::tween::LocalMoveY(arrow->transform(), 3.6f, 0.4f)
             .SetEase(engine::tween::Ease::Linear)
@@ -61,7 +69,7 @@ void Goal::OnTriggerEnter(engine::Collider& other) {
     }
     if (receiverAnimator) receiverAnimator->Play("Cheering");
     if (GameController* controller = GameController::Instance())
-        controller->score += 100;
+        controller->score += points;
     else
         engine::Log::Error("[Goal] No GameController; '" + gameObject().name() + "' scores nothing.");
     if (first && !PlayEvents::OnCatch.empty()) PlayEvents::OnCatch.Invoke(*this);

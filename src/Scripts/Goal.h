@@ -9,7 +9,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 // A receiver placed in a level. The first package that enters its trigger
-// volume is caught, the receiver cheers and the run scores 100 points.
+// volume is caught, the receiver cheers and the run scores its points: 100,
+// or a multiple of 100 for a bonus receiver.
 class Goal : public engine::Component {
     PARCEL_TYPE(Goal, ::engine::Component)
 public:
@@ -20,6 +21,7 @@ public:
     engine::Ref<engine::BoxCollider> boxCollider;
     engine::Ref<engine::ParticleSystem> goalEffect;
     engine::Ref<engine::Animator> receiverAnimator;
+    int points = 100;
 
     static void Describe(engine::reflect::Fields<Goal>& f);
 

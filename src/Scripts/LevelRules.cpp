@@ -22,6 +22,15 @@ Level* LoadedLevel() {
     return game ? game->currentLevel.get() : nullptr;
 }
 
+// The name of the level's piece that holds an object: a receiver on a cart is
+// named by the cart's entry in the level file.
+std::string PieceName(const engine::GameObject& object, const Level* level) {
+    const engine::Transform* piece = &object.transform();
+    const engine::Transform* root = level ? &level->transform() : nullptr;
+    while (piece->parent() && piece->parent() != root) piece = piece->parent();
+    return piece->parent() ? piece->gameObject().name() : object.name();
+}
+
 using KnockedDownHandler = decltype(Pedestrian::OnKnockedDown)::Handler;
 
 bool Playing() {
@@ -77,24 +86,26 @@ void LevelRules::CheckPassedReceivers() {
     if (!truck) return;
     const float behind = -Vehicle::SPEED * LANDING_GRACE;
     // Collected first: a lost heart can end the run and its listeners may touch the level.
-    int passed = 0;
+    std::vector<std::string> passed;
     std::erase_if(open_, [&](const engine::Ref<Goal>& ref) {
         const Goal* goal = ref.get();
         if (!goal || goal->reached()) return true;
         if (truck->AheadOfReach(goal->transform().position()) >= behind) return false;
-        ++passed;
+        passed.push_back("'" + PieceName(goal->gameObject(), level_.get()) + "' left behind empty");
         return true;
     });
-    for (; passed > 0; --passed) LoseHeart();
+    for (const std::string& why : passed) LoseHeart(why);
 }
 
-void LevelRules::OnKnockedDown(Pedestrian&, engine::GameObject& by) {
-    if (Playing() && by.GetComponent<Package>()) LoseHeart();
+void LevelRules::OnKnockedDown(Pedestrian& walker, engine::GameObject& by) {
+    if (Playing() && by.GetComponent<Package>()) LoseHeart("'" + PieceName(walker.gameObject(), level_.get()) + "' knocked down");
 }
 
-void LevelRules::LoseHeart() {
+void LevelRules::LoseHeart(const std::string& why) {
     if (hearts_ <= 0 || !Playing()) return;
     --hearts_;
+    engine::Log::Info("[LevelRules] A heart lost, " + why + ": " + std::to_string(hearts_) + " of " +
+                      std::to_string(maxHearts()) + " left.");
     if (!PlayEvents::OnHeartLost.empty()) PlayEvents::OnHeartLost.Invoke(hearts_);
     if (hearts_ == 0) Raise(GameController::Events::OnDied);
 }

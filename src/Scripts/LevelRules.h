@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,7 +40,8 @@ private:
     void StartRun();
     void CheckPassedReceivers();
     void OnKnockedDown(Pedestrian& walker, engine::GameObject& by);
-    void LoseHeart();
+    // why: what cost it, for the log line.
+    void LoseHeart(const std::string& why);
 
     static inline engine::Ref<LevelRules> instance_;
     engine::Ref<Level> level_;              // the level copy the hearts belong to

@@ -1,5 +1,6 @@
 // The autoplay bot plays the real main scene in-process: whole levels with
-// every receiver reached, the continue after the last level, all six levels.
+// every receiver reached, the continue after the last level, a retry after a
+// fail. Every level played through is in BotRulesTest.
 
 #include <cstdio>
 
@@ -42,17 +43,6 @@ protected:
         return result;
     }
 
-    static int CompleteEvents(const std::vector<nlohmann::json>& lines, int level, int score) {
-        char progression[8];
-        std::snprintf(progression, sizeof progression, "%05d", level);
-        int found = 0;
-        for (const auto& line : lines)
-            if (line.value("call", "") == "progression" && line.value("status", "") == "Complete" &&
-                line.value("progression01", "") == progression && line.contains("score") && line["score"] == score)
-                ++found;
-        return found;
-    }
-
     static void Report(const LevelResult& r) {
         std::printf("[bot] level %d: goals %d/%d, score %d, %ld frames of play\n", r.level, r.goals.reached,
                     r.goals.total, r.score, r.frames);
@@ -66,7 +56,7 @@ TEST_F(AutoPlayTest, PlaysLevelOneWithEveryReceiverReached) {
     EXPECT_GT(r.goals.total, 0);
     EXPECT_EQ(r.goals.reached, r.goals.total);
     EXPECT_EQ(r.score, 100 * r.goals.total);
-    EXPECT_EQ(CompleteEvents(AnalyticsLines(), 1, r.score), 1) << "one complete progression line with the score";
+    EXPECT_EQ(CompleteEvents(1, r.score), 1) << "one complete progression line with the score";
     EXPECT_GE(bot.shots(), r.goals.total);
     EXPECT_FALSE(bot.pointerDown());
 }
@@ -88,30 +78,6 @@ TEST_F(AutoPlayTest, ContinueAfterTheLastLevelWrapsToTheFirst) {
     EXPECT_NE(Game().currentLevel.get(), first) << "a fresh copy of level 1";
     EXPECT_EQ(CountGoals().reached, 0);
     EXPECT_EQ(UIHolder::Instance()->homeUI->levelText->text(), "LEVEL 1");
-}
-
-TEST_F(AutoPlayTest, ClearsAllSixLevelsWithEveryReceiverReached) {
-    const std::size_t levels = Game().levels.size();
-    ASSERT_EQ(levels, 6u);
-    std::vector<LevelResult> results;
-    for (std::size_t n = 1; n <= levels; ++n) {
-        const LevelResult r = PlayToClear();
-        ASSERT_EQ(r.level, static_cast<int>(n)) << "level " << n << " was not cleared";
-        Report(r);
-        EXPECT_GT(r.goals.total, 0);
-        EXPECT_EQ(r.goals.reached, r.goals.total) << "level " << n;
-        EXPECT_EQ(r.score, 100 * r.goals.total) << "level " << n;
-        results.push_back(r);
-    }
-    RunUntil([] { return Game().state == State::Home; }, 500);
-    EXPECT_EQ(Game().playerData()->level, 1) << "continue after level 6 goes back to level 1";
-    const auto lines = AnalyticsLines();
-    int goals = 0;
-    for (const LevelResult& r : results) {
-        EXPECT_EQ(CompleteEvents(lines, r.level, r.score), 1) << "level " << r.level;
-        goals += r.goals.total;
-    }
-    std::printf("[bot] six levels: %d receivers, %d shots, %d clicks\n", goals, bot.shots(), bot.clicks());
 }
 
 TEST_F(AutoPlayTest, AfterAFailTheBotRetriesTheSameLevel) {

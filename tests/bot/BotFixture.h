@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "InputSession.h"
 #include "Scripts/GameController.h"
 #include "Scripts/Goal.h"
+#include "Scripts/SidewalkMover.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -68,6 +70,9 @@ protected:
     struct GoalCount {
         int reached = 0;
         int total = 0;
+        int points = 0;  // what all of them are worth together
+        int moving = 0;  // of them, on a sidewalk cart
+        int bonus = 0;   // of them, worth more than 100
     };
     static GoalCount CountGoals() {
         GoalCount count;
@@ -75,9 +80,24 @@ protected:
             for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) {
                 ++count.total;
                 if (goal->reached()) ++count.reached;
+                count.points += goal->points;
+                if (goal->gameObject().GetComponentInParent<SidewalkMover>()) ++count.moving;
+                if (goal->points > 100) ++count.bonus;
             }
         }
         return count;
+    }
+
+    // The analytics lines that say a level was completed with a score.
+    int CompleteEvents(int level, int score) const {
+        char progression[8];
+        std::snprintf(progression, sizeof progression, "%05d", level);
+        int found = 0;
+        for (const auto& line : AnalyticsLines())
+            if (line.value("call", "") == "progression" && line.value("status", "") == "Complete" &&
+                line.value("progression01", "") == progression && line.contains("score") && line["score"] == score)
+                ++found;
+        return found;
     }
 
     std::vector<nlohmann::json> AnalyticsLines(const char* file = "gameanalytics.jsonl") const {

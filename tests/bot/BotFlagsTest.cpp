@@ -1,6 +1,7 @@
 // The bot's flags as a user gives them to the executable: an idle bot loses
-// level 1 and retries it, a noisy bot repeats its run from its seed, and a
-// bad mode, noise or seed is refused with exit code 2.
+// level 1 and retries it, a noisy bot repeats its run from its seed, --level
+// starts the run at a level, and a bad mode, noise, seed or level is refused
+// with exit code 2.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,22 @@ TEST_F(BotFlagsTest, ANoisyRunRepeatsFromItsSeed) {
     EXPECT_EQ(LevelCalls("second"), calls);
 }
 
+TEST_F(BotFlagsTest, ALevelFlagStartsTheRunThereAndALevelTheGameLacksIsRefused) {
+    // Level 3 played, cleared and continued into level 4; nothing of level 1.
+    ASSERT_EQ(Parcel("--autoplay --level 3 --fixed-dt 0.02 --frames 2600", "third"), 0);
+    const auto calls = LevelCalls("third");
+    ASSERT_GE(calls.size(), 3u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls[0], "level_started 3 0");
+    EXPECT_EQ(calls[1].rfind("level_complete 3 ", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[2], "level_started 4 0");
+
+    // The range is the game's own list: known once the game is loaded.
+    std::string errors;
+    EXPECT_EQ(Parcel("--autoplay --level 999 --fixed-dt 0.02 --frames 600", "missing", &errors), 2);
+    EXPECT_NE(errors.find("--level 999: the game has "), std::string::npos) << errors;
+    EXPECT_TRUE(LevelCalls("missing").empty()) << "no level was started";
+}
+
 TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
     const struct {
         const char* flags;
@@ -63,6 +80,12 @@ TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
         {"--autoplay --autoplay-seed 1.5", "--autoplay-seed"},
         {"--autoplay-noise 0.5", "need --autoplay"},
         {"--autoplay-seed 3", "need --autoplay"},
+        {"--level 0", "--level takes a level number"},
+        {"--level -2", "--level takes a level number"},
+        {"--level two", "--level takes a level number"},
+        {"--level 2.5", "--level takes a level number"},
+        {"--level 99999999999", "--level takes a level number"},
+        {"--level", "needs a value"},
     };
     for (const auto& c : cases) {
         std::string errors;
@@ -72,7 +95,7 @@ TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
     EXPECT_EQ(Parcel("--autoplay=play --autoplay-noise 0 --autoplay-seed 4294967295 --frames 1", "data"), 0);
 
     const std::string help = Help();
-    for (const char* flag : {"--autoplay=idle", "--autoplay-noise S", "--autoplay-seed N"})
+    for (const char* flag : {"--autoplay=idle", "--autoplay-noise S", "--autoplay-seed N", "--level N"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

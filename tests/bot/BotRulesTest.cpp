@@ -10,6 +10,7 @@
 
 #include "../support/LogCapture.h"
 #include "BotFixture.h"
+#include "LevelStart.h"
 #include "Scripts/LevelRules.h"
 #include "Scripts/Package.h"
 #include "Scripts/Pedestrian.h"
@@ -247,29 +248,84 @@ TEST_F(BotRulesTest, AHeartCountBelowOneIsWarnedOfAndPlaysAsOne) {
     EXPECT_EQ(Game().state, State::Died);
 }
 
-TEST_F(BotRulesTest, TheBotClearsEveryLevelWithHeartsLeftAndNoWalkerHit) {
-    const std::size_t levels = Game().levels.size();
-    for (std::size_t n = 1; n <= levels; ++n) {
+// The levels the all-levels run plays: every one, or under the sanitizer
+// (about ten times slower, and run on two cores in CI) the first, one in the
+// middle and the last.
+std::vector<int> LevelsToPlay(int count) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSample = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kSample = true;
+#else
+    constexpr bool kSample = false;
+#endif
+#else
+    constexpr bool kSample = false;
+#endif
+    std::vector<int> levels;
+    if (kSample) {
+        levels = {1, (count + 1) / 2, count};
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    } else {
+        for (int n = 1; n <= count; ++n) levels.push_back(n);
+    }
+    return levels;
+}
+
+TEST_F(BotRulesTest, TheBotClearsEveryLevelReachingEveryReceiverWithFullHeartsAndNoWalkerHit) {
+    const int count = static_cast<int>(Game().levels.size());
+    EXPECT_GE(count, 30);
+    int moving = 0, bonus = 0, receivers = 0;
+    std::vector<std::pair<int, int>> cleared;  // level and score
+    for (const int n : LevelsToPlay(count)) {
+        RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 1000);
+        ASSERT_EQ(Game().state, State::Home) << "level " << n;
+        if (Game().playerData()->level != n) {
+            // As --level does: the level chosen at home, then reset and home again.
+            LevelStart start(n);
+            std::string error;
+            ASSERT_TRUE(start.Step(error)) << error;
+            ASSERT_TRUE(start.applied());
+        }
         const int hitBefore = walkersHitByParcels;
         int hearts = 0;
         RunUntil([] { return Game().state == State::Playing; }, 1000);
         ASSERT_EQ(Game().state, State::Playing) << "level " << n;
+        ASSERT_EQ(Game().playerData()->level, n);
         const long frames = RunUntil(
             [&] {
                 if (Game().state == State::Playing) hearts = Rules().hearts();
                 return Game().state == State::Cleared;
             },
-            4000);
+            10000);
         ASSERT_EQ(Game().state, State::Cleared) << "level " << n << " after " << frames << " frames";
-        ASSERT_EQ(Game().playerData()->level, static_cast<int>(n));
+        ASSERT_EQ(Game().playerData()->level, n);
+        const GoalCount goals = CountGoals();
         const int hit = walkersHitByParcels - hitBefore;
-        std::printf("[bot] level %zu: cleared, hearts %d/%d, score %d, walkers hit by parcels %d\n", n, hearts,
-                    Rules().maxHearts(), Game().score, hit);
+        std::printf("[bot] level %d: cleared in %ld frames, receivers %d/%d (%d moving, %d bonus), hearts %d/%d, "
+                    "score %d, walkers hit by parcels %d\n",
+                    n, frames, goals.reached, goals.total, goals.moving, goals.bonus, hearts, Rules().maxHearts(),
+                    Game().score, hit);
+        EXPECT_GT(goals.total, 0) << "level " << n;
+        EXPECT_EQ(goals.reached, goals.total) << "level " << n;
+        EXPECT_EQ(Game().score, goals.points) << "level " << n << ": each receiver its points";
         EXPECT_EQ(hit, 0) << "level " << n;
         EXPECT_EQ(hearts, Rules().maxHearts()) << "level " << n;
+        moving += goals.moving;
+        bonus += goals.bonus;
+        receivers += goals.total;
+        cleared.emplace_back(n, Game().score);
     }
-    std::printf("[bot] %d shots, %d frames holding fire for a walker, longest flight %.2f s\n", bot.shots(),
-                bot.heldForWalkers(), longestFlight);
+    RunUntil([] { return Game().state == State::Home; }, 500);
+    if (cleared.back().first == count)
+        EXPECT_EQ(Game().playerData()->level, 1) << "continue after the last level goes back to the first";
+    for (const auto& [level, score] : cleared) EXPECT_EQ(CompleteEvents(level, score), 1) << "level " << level;
+    std::printf("[bot] %zu levels: %d receivers (%d moving, %d bonus), %d shots, %d frames holding fire for a walker, "
+                "longest flight %.2f s\n",
+                cleared.size(), receivers, moving, bonus, bot.shots(), bot.heldForWalkers(), longestFlight);
+    EXPECT_GT(moving, 0) << "moving receivers were played";
+    EXPECT_GT(bonus, 0) << "bonus receivers were played";
     EXPECT_LT(longestFlight, LevelRules::LANDING_GRACE) << "a parcel lands before its receiver counts as passed";
     EXPECT_TRUE(heartsLost.empty());
     EXPECT_EQ(diedRaised, 0);

@@ -147,7 +147,7 @@ TEST_F(GameFlowTest, EveryLevelIsClearedByDrivingIntoItsFinish) {
     GameController& game = StartMainAtHome();
     UIHolder& screens = *game.uiHolder;
     const int levels = static_cast<int>(game.levels.size());
-    EXPECT_EQ(levels, 6);
+    EXPECT_GE(levels, 30);
     for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE(level);
         ASSERT_EQ(screens.homeUI->levelText->text(), "LEVEL " + std::to_string(level));
