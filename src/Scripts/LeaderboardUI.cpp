@@ -1,8 +1,11 @@
 #include "Scripts/LeaderboardUI.h"
 
+#include <algorithm>
+
 #include "Framework/UI/UIComponentExtensions.h"
 #include "Scripts/AchievementTracker.h"
 #include "Scripts/GameController.h"
+#include "Scripts/LevelChoice.h"
 #include "Scripts/ScreenTexts.h"
 #include "engine/core/GameObject.h"
 
@@ -17,14 +20,21 @@ void LeaderboardUI::OnCreate() {
     if (closeButton) closeButton->OnButtonClicked = engine::Action(this, &LeaderboardUI::Hide);
 }
 
+// The panel has room for this many rows at a readable size.
+constexpr int kRows = 10;
+
 void LeaderboardUI::Fill() {
+    // The levels reached so far, the latest ones when there are more than
+    // the panel holds: thirty rows of dashes would read as nothing.
     const GameController* game = GameController::Instance();
     const int count = game ? static_cast<int>(game->levels.size()) : 0;
+    const int last = std::clamp(LevelChoice::HighestReached(), 1, std::max(count, 1));
+    const int first = std::max(1, last - kRows + 1);
     std::string levels, scores;
     bool any = false;
-    for (int level = 1; level <= count; ++level) {
+    for (int level = 1; level <= count && !any; ++level) any = AchievementTracker::BestScore(level) >= 0;
+    for (int level = first; level <= std::min(last, count); ++level) {
         const long long best = AchievementTracker::BestScore(level);
-        any = any || best >= 0;
         levels += LevelCaption(level) + "\n";
         scores += (best >= 0 ? std::to_string(best) : std::string("-")) + "\n";
     }

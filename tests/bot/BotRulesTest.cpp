@@ -318,8 +318,9 @@ TEST_F(BotRulesTest, TheBotClearsEveryLevelReachingEveryReceiverWithFullHeartsAn
         cleared.emplace_back(n, Game().score);
     }
     RunUntil([] { return Game().state == State::Home; }, 500);
-    if (cleared.back().first == count)
+    if (cleared.back().first == count) {
         EXPECT_EQ(Game().playerData()->level, 1) << "continue after the last level goes back to the first";
+    }
     for (const auto& [level, score] : cleared) EXPECT_EQ(CompleteEvents(level, score), 1) << "level " << level;
     std::printf("[bot] %zu levels: %d receivers (%d moving, %d bonus), %d shots, %d frames holding fire for a walker, "
                 "longest flight %.2f s\n",

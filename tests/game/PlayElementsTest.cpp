@@ -128,8 +128,9 @@ TEST_F(PlayElementsTest, AMovingReceiverRollsToAndFroWithinItsWayAtItsSpeed) {
         EXPECT_NEAR(glm::length(moved), 2.0f * kDt, 1e-3f) << "at its speed, also across a turn";
         EXPECT_NEAR(std::abs(velocity.x), 2.0f, 1e-4f);
         if (mover->travelled() > 0.0f && mover->travelled() < 4.0f && glm::length(moved) > 0.0f &&
-            glm::dot(moved, velocity) > 0.0f)
+            glm::dot(moved, velocity) > 0.0f) {
             EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(velocity)), 0.99f) << "velocity says where it goes";
+        }
         farthest = std::max(farthest, now.x - start.x);
         turned = turned || velocity.x < 0.0f;
     }

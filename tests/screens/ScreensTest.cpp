@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -211,12 +213,19 @@ TEST_F(ScreensTest, AClearedLevelReportsItsBestScoreAndUnlocksWhatItEarned) {
     EXPECT_EQ(game.playerData()->level, 2);
     EXPECT_EQ(game.uiHolder->homeUI->BestLine(), "");
 
-    // The leaderboard lists every level, a dash for those never cleared.
+    // The leaderboard lists the levels reached, a dash for those never cleared.
     Click(*game.uiHolder->homeUI->leaderboardButton);
     LeaderboardUI& board = *game.uiHolder->leaderboardUI;
     ASSERT_TRUE(board.visible());
-    EXPECT_EQ(board.levelsText->text(), "LEVEL 1\nLEVEL 2\nLEVEL 3\nLEVEL 4\nLEVEL 5\nLEVEL 6\n");
-    EXPECT_EQ(board.scoresText->text(), "100\n-\n-\n-\n-\n-\n");
+    EXPECT_EQ(board.levelsText->text(), "LEVEL 1\nLEVEL 2\n");
+    EXPECT_EQ(board.scoresText->text(), "100\n-\n");
+    // Far along, the panel shows the latest ten levels reached.
+    LevelChoice::Reach(25);
+    board.Show();
+    const std::string far = board.levelsText->text();
+    EXPECT_EQ(far.rfind("LEVEL 16\n", 0), 0u) << far;
+    EXPECT_EQ(std::count(far.begin(), far.end(), '\n'), 10) << far;
+    EXPECT_NE(far.find("LEVEL 25\n"), std::string::npos) << far;
     EXPECT_FALSE(board.emptyText->gameObject().activeSelf());
     Back();
     EXPECT_FALSE(board.gameObject().activeSelf());
