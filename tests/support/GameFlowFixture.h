@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "EngineFixture.h"
 #include "LogCapture.h"
 #include "Framework/Components/Game/GameControllerBase.h"
@@ -32,8 +34,9 @@ protected:
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() / (std::string("parcel-") + info->test_suite_name()) /
-                   info->name();
+        // The process id keeps two runs of the suites at once (two build folders) apart.
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   (std::string("parcel-") + info->test_suite_name() + "-" + std::to_string(::getpid())) / info->name();
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         EngineFixture::SetUp();
@@ -43,6 +46,8 @@ protected:
         engine::PlayerPrefs::OpenInMemory();
         engine::Screen::Reset();
         std::filesystem::remove_all(dataDir_);
+        std::error_code notEmpty;
+        std::filesystem::remove(dataDir_.parent_path(), notEmpty);  // the last test of the run takes it
     }
     void ResetEngine() override {
         EngineFixture::ResetEngine();
