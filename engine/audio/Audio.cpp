@@ -164,8 +164,12 @@ void RenderMix(std::int64_t frames) {
             if (s.backend == Audio::Backend::File) s.file.AppendSilence(static_cast<std::size_t>(n));
         } else {
             s.renderSamples(s.device, s.mix.data(), n);
-            s.limiter.Process(s.mix.data(), static_cast<std::size_t>(n));
-            if (s.backend == Audio::Backend::File) s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
+            // Only a mix someone hears needs its peaks held: on a silent
+            // mix the limiter would be a fifth of a headless frame.
+            if (s.backend == Audio::Backend::File) {
+                s.limiter.Process(s.mix.data(), static_cast<std::size_t>(n));
+                s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
+            }
         }
         s.rendered += n;
         frames -= n;
