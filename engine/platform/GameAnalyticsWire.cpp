@@ -15,7 +15,6 @@
 #include <random>
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -65,20 +64,6 @@ std::string OsVersion() {
     return PlatformName() + " " + (version.empty() ? "0" : version);
 }
 
-// The gzip form (RFC 1952) of text; empty when zlib fails.
-std::string Gzip(const std::string& text) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return rc == Z_STREAM_END ? out : std::string();
-}
 
 
 // Counts kept in the queue file (the session number, a progression's

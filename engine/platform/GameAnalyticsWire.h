@@ -1,8 +1,9 @@
 #pragma once
 // What every GameAnalytics sender shares, whatever carries its requests (a
 // sending thread with libcurl on the desktop, the browser's fetch in a page):
-// the texts the service takes, the bounds on stored counts, the batch body
-// and its gzip form.
+// the texts the service takes, the bounds on stored counts, the settings,
+// the batch body and what the answers mean. Each sender gzips and signs the
+// body with what its platform offers.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,9 +59,6 @@ std::string NewUuidV4();
 // The service's platform name and "<platform> <version>".
 std::string PlatformName();
 std::string OsVersion();
-
-// The gzip form (RFC 1952) of text; empty when zlib fails.
-std::string Gzip(const std::string& text);
 
 // Counts kept in the queue file (the session number, a progression's
 // attempts) are whole numbers from 0 to this. A damaged or edited file may
