@@ -26,8 +26,6 @@ using namespace ga;
 
 constexpr const char* kLogPrefix = "[GameAnalytics] ";
 constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
-// About a megabyte of journal between write-backs.
-constexpr int kCommitsPerCheckpoint = 256;
 
 void EnsureCurlReady() {
     static std::once_flag once;

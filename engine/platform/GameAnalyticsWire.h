@@ -50,6 +50,10 @@ inline constexpr const char* kFallback = "; analytics are written to the local f
 
 inline constexpr const char* kSdkVersion = "rest api v2";
 
+// The queue writes its journal back by itself never; its sender does, after
+// about a megabyte of journal.
+inline constexpr int kCommitsPerCheckpoint = 256;
+
 std::string Lower(std::string text);
 
 std::int64_t NowUnix();

@@ -53,8 +53,12 @@ EM_JS(void, ParcelGaPost, (int id, const char* url, const char* json, const char
         };
         Module._parcel_ga_answer(id, status, put(body), put(failure));
     };
-    const gzip = new Response(new Blob([text]).stream().pipeThrough(new CompressionStream("gzip"))).arrayBuffer();
-    gzip.then((zipped) => crypto.subtle.importKey("raw", key, {name : "HMAC", hash : "SHA-256"}, false, ["sign"])
+    // Everything inside the chain: a browser without CompressionStream or
+    // crypto.subtle (a page not served from a secure origin) gives a failed
+    // answer, never an exception into the program.
+    Promise.resolve()
+        .then(() => new Response(new Blob([text]).stream().pipeThrough(new CompressionStream("gzip"))).arrayBuffer())
+        .then((zipped) => crypto.subtle.importKey("raw", key, {name : "HMAC", hash : "SHA-256"}, false, ["sign"])
         .then((k) => crypto.subtle.sign("HMAC", k, zipped))
         .then((mac) => {
             let bytes = "";
@@ -129,6 +133,9 @@ public:
 
     // Sends the next request unless one is under way or a retry is waiting.
     void Wake() {
+        // Events queued while the collector is away still need their journal written back.
+        std::string error;
+        if (!events_.queue().CheckpointIfDue(kCommitsPerCheckpoint, error)) Log::Error(std::string(kLogPrefix) + error);
         if (inFlight_ || waiting_ || blocked_ || closing_) return;
         Step();
     }
