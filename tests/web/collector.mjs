@@ -5,8 +5,9 @@ import http from "node:http";
 import crypto from "node:crypto";
 import zlib from "node:zlib";
 
-// Resolves to { url, events, requests, problems, close }.
-export function collector(gameKey, secretKey) {
+// Resolves to { url, events, requests, problems, close }. The first
+// failEvents events requests are answered 503 (the collector is away).
+export function collector(gameKey, secretKey, { failEvents = 0 } = {}) {
   const state = { events: [], requests: [], problems: [] };
   const cors = {
     "Access-Control-Allow-Origin": "*",
@@ -37,6 +38,10 @@ export function collector(gameKey, secretKey) {
         return answer(400, {});
       }
       if (path === `/v2/${gameKey}/init`) return answer(200, { enabled: true, server_ts: Math.floor(Date.now() / 1000), flags: [] });
+      if (path === `/v2/${gameKey}/events` && Array.isArray(json) && failEvents > 0) {
+        failEvents--;
+        return answer(503, {});
+      }
       if (path === `/v2/${gameKey}/events` && Array.isArray(json)) {
         state.events.push(...json);
         return answer(200, {});

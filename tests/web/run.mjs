@@ -215,7 +215,18 @@ c.commit()`, db]);
 
 test("analytics of an autoplayed level 1 reach a collector signed and gzipped, the secret only from the store", async (browser, url, desktop) => {
   const gameKey = "web-test-game", secretKey = "web-test-secret";
-  const ga = await collector(gameKey, secretKey);
+  const cases = [
+    { name: "a collector that answers", failEvents: 0 },
+    { name: "a collector away for two requests", failEvents: 2 },
+  ];
+  for (const c of cases) {
+    const context = await browser.browser().createBrowserContext();  // its own store and queue
+    await sendsLevelOne(context, url, desktop, await collector(gameKey, secretKey, c), c, gameKey, secretKey);
+    await context.close();
+  }
+});
+
+async function sendsLevelOne(browser, url, desktop, ga, c, gameKey, secretKey) {
   try {
     // The secret key comes only from analytics.json in the store; the page's
     // address brings the collector and the game key.
@@ -226,7 +237,7 @@ test("analytics of an autoplayed level 1 reach a collector signed and gzipped, t
     const start = Date.now();
     const completed = () => ga.events.find((e) => e.category === "progression" && e.event_id === "Complete:00001");
     while (!completed()) {
-      check(ga.problems.length === 0, "collector: " + ga.problems.join(" | "));
+      check(ga.problems.length === 0, `${c.name}: collector: ` + ga.problems.join(" | "));
       check(Date.now() - start < 300000, "no Complete:00001 reached the collector; it got " +
         JSON.stringify(ga.events.map((e) => e.event_id || e.category)));
       await new Promise((r) => setTimeout(r, 250));
@@ -246,12 +257,22 @@ test("analytics of an autoplayed level 1 reach a collector signed and gzipped, t
       STORE + "/analytics/gameanalytics.jsonl");
     check(!local, "the local file client ran as well");
     check(!page.lines.some((l) => l.includes(secretKey)), "the secret key reached the console");
-    check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+    if (c.failEvents) {
+      // Kept and sent again after the back-off, told once each way.
+      await waitForLine(page, "[GameAnalytics] The collector takes events again.", 30000);
+      check(page.lines.filter((l) => l.includes("did not take the events (HTTP 503)")).length === 1,
+        "the outage was not told once: " + page.lines.filter((l) => l.includes("[GameAnalytics]")).join(" | "));
+    }
+    // The browser itself reports each refused request on the console; nothing else may be an error.
+    const refused = "Failed to load resource: the server responded with a status of 503";
+    check(page.errors.filter((l) => l.includes(refused)).length === c.failEvents, `${c.name}: not ${c.failEvents} refused requests`);
+    const errors = page.errors.filter((l) => !l.includes(refused));
+    check(errors.length === 0, `${c.name}: console errors: ` + errors.join(" | "));
     await page.close();
   } finally {
     ga.close();
   }
-});
+}
 
 test("audio starts after the first tap, with no console error", async (browser, url) => {
   const page = await openPage(browser, url);
