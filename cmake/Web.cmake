@@ -74,7 +74,8 @@ add_link_options(${WEB_FLAGS})
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 # The desktop-only pieces, each with a twin in engine/platform/web/.
 list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/GameAnalyticsHttpClient.cpp
-  ${CMAKE_SOURCE_DIR}/engine/core/Threads.cpp)
+  ${CMAKE_SOURCE_DIR}/engine/core/Threads.cpp
+  ${CMAKE_SOURCE_DIR}/engine/core/UrlLauncher.cpp)
 add_library(parcel_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(parcel_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(parcel_engine SYSTEM PUBLIC ${WEB_DEP_INCLUDES})

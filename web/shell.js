@@ -125,6 +125,11 @@ var Module = {
     else if (text) setProgress(0.9, text);
   },
   preRun: [() => {
+    // The collector's address and game key may come with the page's address,
+    // read as the desktop reads its environment. A secret key never does: it
+    // can come only from analytics.json in the store.
+    for (const [name, variable] of [["ga-url", "PARCEL_GA_URL"], ["ga-game-key", "PARCEL_GA_GAME_KEY"]])
+      if (params.has(name)) ENV[variable] = params.get(name);
     FS.mkdir(DATA_DIR);
     FS.mount(IDBFS, {}, DATA_DIR);
     addRunDependency("store");

@@ -7,14 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#include "engine/core/ChildEnvironment.h"
 #include "engine/core/Log.h"
+#include "engine/core/UrlLauncher.h"
 
 #ifndef PARCEL_VERSION
 #define PARCEL_VERSION "0.0.0"
@@ -160,32 +154,8 @@ void Application::OpenURL(const std::string& url) {
         Log::Error("[Application] Refused to open URL " + url + ": only http, https and market URLs are opened");
         return;
     }
-#if defined(__unix__) || defined(__APPLE__)
-#if defined(__APPLE__)
-    static constexpr const char* kDefaultHandler = "open";
-#else
-    static constexpr const char* kDefaultHandler = "xdg-open";
-#endif
-    // Handlers started before are collected once they have finished, so
-    // that none lingers as a zombie; we never wait for one.
-    static std::vector<pid_t> started;
-    std::erase_if(started, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-
-    const std::string program = g_urlHandler.value_or(kDefaultHandler);
-    // No shell: the URL reaches the handler as one argument, whatever it holds.
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const ChildEnvironment environment;
-    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environment.envp());
-    if (error != 0) {
-        Log::Error("[Application] Could not open URL " + url + ": cannot start " + program + " (" +
-                   std::strerror(error) + ")");
-        return;
-    }
-    started.push_back(pid);
-#else
-    Log::Error("[Application] Could not open URL " + url + ": not supported on this platform");
-#endif
+    std::string error;
+    if (!LaunchURL(url, g_urlHandler, error)) Log::Error("[Application] Could not open URL " + url + ": " + error);
 }
 
 void Application::SetURLHandlerForTesting(std::optional<std::string> program) { g_urlHandler = std::move(program); }

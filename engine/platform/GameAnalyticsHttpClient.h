@@ -42,25 +42,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/GameAnalyticsEvents.h"
 #include "engine/platform/GameAnalyticsQueue.h"
+#include "engine/platform/GameAnalyticsWire.h"
 
 namespace engine {
-
-struct GameAnalyticsSettings {
-    std::string gameKey;
-    std::string secretKey;
-    std::string url;  // base URL of the collector, e.g. https://host or http://127.0.0.1:8080
-};
-
-// Whether url may carry the events: https to any host, http only to a
-// loopback host (127.0.0.0/8, ::1, localhost). reason says why not. The
-// reason names the scheme and host only.
-bool IsAcceptedCollectorUrl(const std::string& url, std::string& reason);
-
-// The settings from the environment and <dataDir>/analytics.json.
-// nullopt when no key is set anywhere (nothing is logged then) and when the
-// settings are incomplete or refused (one error line is logged).
-std::optional<GameAnalyticsSettings> LoadGameAnalyticsSettings(const std::string& dataDir);
 
 struct GameAnalyticsOptions {
     std::string dataDir;  // where analytics-queue.db lives
@@ -76,15 +62,10 @@ struct GameAnalyticsOptions {
     std::size_t maxBodyBytes = 1000000;
 };
 
-// The server's clock correction is applied to client_ts only up to this many
-// seconds either way; a larger offset is clamped to it. One day covers clocks
-// set to the wrong time zone and drift; beyond that the local clock (or the
-// answer) is not trusted.
-inline constexpr std::int64_t kMaxClockCorrectionSeconds = 24 * 60 * 60;
 
 class GameAnalyticsHttpClient : public IGameAnalyticsClient {
 public:
-    static constexpr const char* kQueueFile = "analytics-queue.db";
+    static constexpr const char* kQueueFile = GameAnalyticsEvents::kQueueFile;
 
     // Use Create: it reports a queue that cannot be opened.
     static std::unique_ptr<GameAnalyticsHttpClient> Create(GameAnalyticsSettings settings,
@@ -109,11 +90,11 @@ public:
     // Writes the sending thread's log lines to the engine log.
     void Poll();
 
-    const std::string& userId() const { return userId_; }
-    const std::string& sessionId() const { return sessionId_; }
-    std::int64_t sessionNum() const { return sessionNum_; }
+    const std::string& userId() const { return events_.userId(); }
+    const std::string& sessionId() const { return events_.sessionId(); }
+    std::int64_t sessionNum() const { return events_.sessionNum(); }
     // Events still waiting in the queue.
-    std::int64_t queuedEvents() { return queue_.Count(); }
+    std::int64_t queuedEvents() { return events_.queue().Count(); }
 
 private:
     GameAnalyticsHttpClient(GameAnalyticsSettings settings, GameAnalyticsOptions options);
@@ -121,10 +102,8 @@ private:
     struct Batch;
     enum class Sent { Accepted, Split, Dropped, Unauthorized, Retry };
 
-    // Main thread.
-    void EnsureSession();
-    void Enqueue(nlohmann::ordered_json event, const GameAnalyticsQueue::MetaValues& meta = {});
-    nlohmann::ordered_json NewEvent(const char* category) const;
+    // Main thread: an event was queued.
+    void WakeSender();
 
     // Sending thread.
     void Run();
@@ -140,17 +119,9 @@ private:
 
     GameAnalyticsSettings settings_;
     GameAnalyticsOptions options_;
-    GameAnalyticsQueue queue_;
     bool loopback_ = false;
-
-    // Main thread state.
-    std::string userId_;
-    std::string sessionId_;
-    std::int64_t sessionNum_ = 0;
-    std::string annotations_;  // the session's default annotations as JSON members
-    bool sessionStarted_ = false;
-    std::chrono::steady_clock::time_point sessionStart_;
-    std::unordered_map<std::string, std::int64_t> attempts_;
+    // Built on the main thread; its queue is read and emptied by the sending thread.
+    GameAnalyticsEvents events_;
 
     // Shared with the sending thread, under mutex_.
     std::mutex mutex_;

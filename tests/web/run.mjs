@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount } from "./harness.mjs";
+import { collector } from "./collector.mjs";
 
 const [webDir, desktopParcel] = process.argv.slice(2);
 if (!webDir || !desktopParcel) {
@@ -212,6 +213,67 @@ c.commit()`, db]);
   }
 });
 
+test("analytics of an autoplayed level 1 reach a collector signed and gzipped, the secret only from the store", async (browser, url, desktop) => {
+  const gameKey = "web-test-game", secretKey = "web-test-secret";
+  const cases = [
+    { name: "a collector that answers", failEvents: 0 },
+    { name: "a collector away for two requests", failEvents: 2 },
+  ];
+  for (const c of cases) {
+    const context = await browser.browser().createBrowserContext();  // its own store and queue
+    await sendsLevelOne(context, url, desktop, await collector(gameKey, secretKey, c), c, gameKey, secretKey);
+    await context.close();
+  }
+});
+
+async function sendsLevelOne(browser, url, desktop, ga, c, gameKey, secretKey) {
+  try {
+    // The secret key comes only from analytics.json in the store; the page's
+    // address brings the collector and the game key.
+    await plantStore(browser, url, { "analytics.json": Array.from(Buffer.from(JSON.stringify({ secret_key: secretKey }))) });
+    const page = await openPage(browser, url +
+      `?autoplay&fixed-dt=${FIXED_DT}&ga-url=${encodeURIComponent(ga.url)}&ga-game-key=${gameKey}`);
+    await waitForLine(page, `[GameAnalytics] Events are sent to ${ga.url} with fetch.`);
+    const start = Date.now();
+    const completed = () => ga.events.find((e) => e.category === "progression" && e.event_id === "Complete:00001");
+    while (!completed()) {
+      check(ga.problems.length === 0, `${c.name}: collector: ` + ga.problems.join(" | "));
+      check(Date.now() - start < 300000, "no Complete:00001 reached the collector; it got " +
+        JSON.stringify(ga.events.map((e) => e.event_id || e.category)));
+      await new Promise((r) => setTimeout(r, 250));
+    }
+    check(ga.requests[0] === `/v2/${gameKey}/init`, "the first request was " + ga.requests[0]);
+    check(completed().score === desktop.complete.score,
+      `the collector got score ${completed().score}, the desktop scored ${desktop.complete.score}`);
+    const user = ga.events.find((e) => e.category === "user");
+    check(user, "no user event opened the session");
+    check(ga.events.some((e) => e.event_id === "Start:00001"), "no Start:00001");
+    for (const e of ga.events) {
+      check(e.user_id === user.user_id && e.session_id === user.session_id && e.v === 2 && Number.isInteger(e.client_ts),
+        "an event without the session's annotations: " + JSON.stringify(e));
+    }
+    // Sent events leave the queue; the file client wrote nothing.
+    const local = await page.evaluate((f) => { try { FS.stat(f); return true; } catch (e) { return false; } },
+      STORE + "/analytics/gameanalytics.jsonl");
+    check(!local, "the local file client ran as well");
+    check(!page.lines.some((l) => l.includes(secretKey)), "the secret key reached the console");
+    if (c.failEvents) {
+      // Kept and sent again after the back-off, told once each way.
+      await waitForLine(page, "[GameAnalytics] The collector takes events again.", 30000);
+      check(page.lines.filter((l) => l.includes("did not take the events (HTTP 503)")).length === 1,
+        "the outage was not told once: " + page.lines.filter((l) => l.includes("[GameAnalytics]")).join(" | "));
+    }
+    // The browser itself reports each refused request on the console; nothing else may be an error.
+    const refused = "Failed to load resource: the server responded with a status of 503";
+    check(page.errors.filter((l) => l.includes(refused)).length === c.failEvents, `${c.name}: not ${c.failEvents} refused requests`);
+    const errors = page.errors.filter((l) => !l.includes(refused));
+    check(errors.length === 0, `${c.name}: console errors: ` + errors.join(" | "));
+    await page.close();
+  } finally {
+    ga.close();
+  }
+}
+
 test("audio starts after the first tap, with no console error", async (browser, url) => {
   const page = await openPage(browser, url);
   await waitForLine(page, "[Loader] Loading complete");
@@ -233,7 +295,8 @@ const server = await serve(webDir);
 const browser = await launch();
 const desktop = desktopRun();
 let passed = 0, failed = 0;
-for (const t of tests) {
+// WEB_TEST=text runs only the tests whose name holds it.
+for (const t of tests.filter((t) => !process.env.WEB_TEST || t.name.includes(process.env.WEB_TEST))) {
   const start = Date.now();
   // Each test in a context of its own: its own IndexedDB (store and
   // analytics files), no gestures of an earlier page.
