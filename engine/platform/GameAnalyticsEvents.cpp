@@ -131,9 +131,13 @@ void GameAnalyticsEvents::AddDesignEvent(const std::string& eventName) {
                      "\" has no part to send (one to five parts of 1 to 64 characters); it is not sent.");
         return;
     }
-    if (id != eventName)
-        Log::Warning(std::string(kLogPrefix) + "The design event \"" + eventName + "\" is sent as \"" + id +
-                     "\" (one to five parts of 1 to 64 characters).");
+    if (id != eventName) {
+        // Appended piece by piece: g++ 12 misreads one long chain of + here (-Warray-bounds).
+        std::string line = kLogPrefix;
+        line.append("The design event \"").append(eventName).append("\" is sent as \"").append(id);
+        line.append("\" (one to five parts of 1 to 64 characters).");
+        Log::Warning(line);
+    }
     OrderedJson event = NewEvent("design");
     event["event_id"] = id;
     Enqueue(std::move(event));
