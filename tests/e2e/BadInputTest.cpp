@@ -122,7 +122,12 @@ TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     Start(Endless());
     ASSERT_TRUE(WaitForOutput(kNoneSaved)) << Output();
     // A directory where the store's journal goes makes every write fail, even for root.
-    fs::create_directories(dir_ / "data" / "playerprefs.db-journal");
+    // A write still under way has its journal file there for a moment: wait it out.
+    const fs::path journal = dir_ / "data" / "playerprefs.db-journal";
+    std::error_code busy;
+    for (int i = 0; i < 400 && !fs::create_directories(journal, busy) && !fs::is_directory(journal); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::is_directory(journal)) << busy.message();
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(Finish(), 1) << Output();
     EXPECT_NE(Output().find("[Parcel] The player data could not be saved at quit"), std::string::npos) << Output();
