@@ -1,6 +1,7 @@
 #include "Scripts/CatchPopups.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Scripts/Goal.h"
 #include "engine/core/GameObject.h"
@@ -27,14 +28,20 @@ int CatchPopups::active() const {
     return static_cast<int>(std::count_if(age_.begin(), age_.end(), [](float age) { return age >= 0.0f; }));
 }
 
-void CatchPopups::OnCatch(Goal& goal) { PopAt(goal.transform().position() + engine::Vector3(0.0f, kHeight, 0.0f)); }
+void CatchPopups::OnCatch(Goal& goal) {
+    PopAt(goal.transform().position() + engine::Vector3(0.0f, kHeight, 0.0f), goal.points);
+}
 
-void CatchPopups::PopAt(engine::Vector3 worldPoint) {
+void CatchPopups::PopAt(engine::Vector3 worldPoint, int points) {
     if (labels.empty()) return;
     const int index = next_;
     next_ = (next_ + 1) % static_cast<int>(labels.size());
     engine::TextLabel* label = labels[index].get();
     if (!label) return;
+    // A bonus receiver is worth more than the authored "+100"; the text
+    // changes (and the label renders again) only when the worth does.
+    std::string worth = "+" + std::to_string(points);
+    if (label->text() != worth) label->set_text(std::move(worth));
     // The labels sit at the middle of this element; the point goes from
     // screen pixels into its canvas units.
     engine::Vector2 local(0.0f, 0.0f);

@@ -23,7 +23,7 @@ public:
     // Hides every label (the start of a run).
     void Clear();
     // Starts the next label at a point of the world.
-    void PopAt(engine::Vector3 worldPoint);
+    void PopAt(engine::Vector3 worldPoint, int points);
     int active() const;
 
 protected:

@@ -92,6 +92,17 @@ TEST_F(ScreensTest, TheDisplayCountsACatchUpWithAPopAndARisingPlus100) {
     EXPECT_EQ(play.catchPopups->active(), 0);
     EXPECT_FALSE(plus.gameObject().activeSelf());
 
+    // A bonus receiver's popup says what it is worth.
+    Goal& bonus = *engine::FindObjectOfType<Goal>();
+    const int authored = bonus.points;
+    bonus.points = 300;
+    PlayEvents::OnCatch.Invoke(bonus);
+    bonus.points = authored;
+    int shownWorth = 0;
+    for (const auto& label : play.catchPopups->labels)
+        shownWorth += label->gameObject().activeSelf() && label->text() == "+300";
+    EXPECT_EQ(shownWorth, 1);
+
     // The truck has moved along its way.
     EXPECT_GT(play.progressBar->progress(), 0.0f);
     EXPECT_LT(play.progressBar->progress(), 1.0f);
