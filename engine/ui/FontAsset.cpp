@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <fstream>
 
+// The reference field of the fallbacks instantiates PickReferenced, defined there.
+#include "engine/core/Component.h"
+
 namespace engine {
 
 void FontAsset::Describe(reflect::Fields<FontAsset>& f) {
