@@ -46,7 +46,15 @@ AudioSource::State AudioSource::voiceState() const {
     ALint state = AL_STOPPED;
     alGetSourcei(voice_, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) return State::Playing;
-    if (state == AL_PAUSED) return State::Paused;
+    if (state == AL_PAUSED) {
+        // Paused just as it reached its end, the browser's mixer keeps the
+        // source paused with its buffer processed: it has ended, and it is
+        // handled as a stopped source (which such a mixer cannot seek).
+        ALint queued = 0, processed = 0;
+        alGetSourcei(voice_, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(voice_, AL_BUFFERS_PROCESSED, &processed);
+        return queued > 0 && processed >= queued ? State::Stopped : State::Paused;
+    }
     return State::Stopped;
 }
 
@@ -120,9 +128,15 @@ void AudioSource::Play() {
     const State state = voiceState();
     if (state == State::Playing) return;
     if (voice_) {
-        // An offset set on a stopped source takes effect when it starts; a
-        // paused source resumes where it was.
-        if (state == State::Stopped) alSourcef(voice_, AL_SEC_OFFSET, pendingTime_);
+        // A paused source resumes where it was. A stopped one is rewound
+        // first and only then placed: a source that played to its end counts
+        // its buffer as processed, and some mixers (the browser's) cannot
+        // seek such a source at all. A rewound one starts from the offset
+        // set on it in every implementation.
+        if (state == State::Stopped) {
+            alSourceRewind(voice_);
+            if (pendingTime_ > 0.0f) alSourcef(voice_, AL_SEC_OFFSET, pendingTime_);
+        }
         alSourcePlay(voice_);
     } else {
         if (state == State::Stopped) position_ = pendingTime_;

@@ -82,6 +82,24 @@ TEST_P(AudioSourceTest, PauseHoldsStopRewindsPlayCarriesOn) {
     EXPECT_NEAR(s->time(), 0.1f, kSlack);
 }
 
+// The sound pool plays its sources again and again: a one-shot that ran to
+// its end starts once more from the start, or from a time written while it
+// was stopped.
+TEST_P(AudioSourceTest, AnEndedOneShotPlaysAgainFromTheStartOrAWrittenTime) {
+    AudioSource* s = MakeSource(clip_.get());
+    s->set_pitch(2.0f);
+    for (const float start : {0.0f, 1.0f, 0.0f}) {
+        s->Play();
+        Frames(60, 0.02f);  // 2.4 s at twice the speed: past the end of the 2 s clip
+        ASSERT_FALSE(s->isPlaying());
+        s->set_time(start);
+        s->Play();
+        Frames(5, 0.02f);
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_NEAR(s->time(), start + 0.2f, kSlack) << "played again from " << start;
+    }
+}
+
 TEST_P(AudioSourceTest, WrittenTimeMovesPlayingSourcesAndStartsStoppedOnes) {
     AudioSource* stopped = MakeSource(clip_.get(), "Stopped");
     AudioSource* playing = MakeSource(clip_.get(), "Playing");
