@@ -11,7 +11,7 @@ bool LevelStart::Step(std::string& error) {
     if (!record) return true;
     const int count = static_cast<int>(game->levels.size());
     if (level_ > count) {
-        error = "--level " + std::to_string(level_) + ": the game has " + std::to_string(count) + " levels";
+        error = written_ + ": the game has " + std::to_string(count) + " levels";
         return false;
     }
     applied_ = true;

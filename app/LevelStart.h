@@ -9,7 +9,9 @@
 
 class LevelStart {
 public:
-    explicit LevelStart(int level) : level_(level) {}
+    // written: the option as the user gave it, for the refusal ("?level=40").
+    LevelStart(int level, std::string written) : level_(level), written_(std::move(written)) {}
+    explicit LevelStart(int level) : LevelStart(level, "--level " + std::to_string(level)) {}
 
     // Looks at the game after a frame. False, with error set, when the game
     // has no level N; true otherwise (also before the home screen and after
@@ -20,5 +22,6 @@ public:
 
 private:
     int level_;
+    std::string written_;
     bool applied_ = false;
 };

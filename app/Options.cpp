@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 // Far above any level list; it keeps the number an int.
-constexpr long kMaxLevel = 100000;
+constexpr std::int64_t kMaxLevel = 100000;
 
-bool ParseLong(const std::string& text, long& out) {
+bool ParseInt(const std::string& text, std::int64_t& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
@@ -27,7 +28,7 @@ std::string UsageText() {
            "Options:\n"
            "  --headless          run without a window or sound device (null renderer, silent audio)\n"
            "  --frames N          stop after N frames (N >= 1)\n"
-           "  --fixed-dt S        advance every frame by S seconds (0 < S <= 1) instead of real time\n"
+           "  --fixed-dt S        advance every frame by S seconds (0.001 <= S <= 1) instead of real time\n"
            "  --data-dir DIR      where the player store (playerprefs.db) lives\n"
            "                      (default: $XDG_DATA_HOME/parcel-drive or ~/.local/share/parcel-drive)\n"
            "  --scene NAME        the scene to start in (default: Loading), from assets/Scenes/NAME.json\n"
@@ -49,7 +50,11 @@ std::string UsageText() {
            "  --help              show this text\n"
            "\n"
            "Without a display (neither DISPLAY nor WAYLAND_DISPLAY set), runs with --frames or\n"
-           "--screenshot render offscreen through EGL; otherwise use --headless or xvfb-run.\n";
+           "--screenshot render offscreen through EGL; otherwise use --headless or xvfb-run.\n"
+           "\n"
+           "The browser build takes the same options in its address, without the dashes\n"
+           "(?level=3&autoplay=idle&frames=600): --autoplay, --autoplay-noise, --autoplay-seed,\n"
+           "--level, --frames, --fixed-dt, --scene, --replay (a URL) and --verbose.\n";
 }
 
 std::string DefaultDataDir() {
@@ -58,111 +63,237 @@ std::string DefaultDataDir() {
     return "./parcel-drive-data";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
-    Options options;
-    bool aimFlagGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                error = arg + " needs a value";
+
+namespace {
+
+enum class Takes { Nothing, Value, OptionalValue };
+
+// One option: its name without the dashes, whether it takes a value, whether
+// the page can honour it, what its value must be (for the refusal) and how it
+// sets the options; apply returns false for a value it does not take.
+struct Spec {
+    std::string_view name;
+    Takes takes;
+    bool page;
+    const char* range;
+    bool (*apply)(Options& options, const std::string& value);
+};
+
+template <bool Options::*field>
+bool SetFlag(Options& options, const std::string&) {
+    options.*field = true;
+    return true;
+}
+template <std::string Options::*field>
+bool SetText(Options& options, const std::string& text) {
+    options.*field = text;
+    return true;
+}
+
+constexpr Spec kSpecs[] = {
+    {"headless", Takes::Nothing, false, "", &SetFlag<&Options::headless>},
+    {"fullscreen", Takes::Nothing, false, "", &SetFlag<&Options::fullscreen>},
+    {"verbose", Takes::Nothing, true, "", &SetFlag<&Options::verbose>},
+    {"help", Takes::Nothing, false, "", &SetFlag<&Options::help>},
+    // --autoplay alone plays; --autoplay=idle presses the buttons and never fires.
+    {"autoplay", Takes::OptionalValue, true, "the mode play or idle",
+     [](Options& o, const std::string& mode) {
+         if (mode != "play" && mode != "idle") return false;
+         o.autoplay = true;
+         o.autoplayIdle = mode == "idle";
+         return true;
+     }},
+    {"autoplay-noise", Takes::Value, true, "world units from 0 to 10",
+     [](Options& o, const std::string& text) {
+         float noise = 0;
+         if (!ParseFloat(text, noise) || noise < 0.0f || noise > 10.0f) return false;
+         o.autoplayNoise = noise;
+         return true;
+     }},
+    {"autoplay-seed", Takes::Value, true, "a whole number from 0 to 4294967295",
+     [](Options& o, const std::string& text) {
+         std::int64_t seed = 0;
+         if (!ParseInt(text, seed) || seed < 0 || seed > 4294967295LL) return false;
+         o.autoplaySeed = static_cast<std::uint32_t>(seed);
+         return true;
+     }},
+    // The upper bound is the game's own list of levels, checked once it is loaded.
+    {"level", Takes::Value, true, "a level number from 1",
+     [](Options& o, const std::string& text) {
+         std::int64_t level = 0;
+         if (!ParseInt(text, level) || level < 1 || level > kMaxLevel) return false;
+         o.level = static_cast<int>(level);
+         return true;
+     }},
+    {"frames", Takes::Value, true, "a whole number of at least 1",
+     [](Options& o, const std::string& text) {
+         std::int64_t frames = 0;
+         if (!ParseInt(text, frames) || frames < 1) return false;
+         o.frames = frames;
+         return true;
+     }},
+    // Below a millisecond a frame moves the game by next to nothing: the
+    // loading scene's first second alone would take beyond a thousand frames.
+    {"fixed-dt", Takes::Value, true, "seconds from 0.001 to 1",
+     [](Options& o, const std::string& text) {
+         float dt = 0;
+         if (!ParseFloat(text, dt) || dt < 0.001f || dt > 1.0f) return false;
+         o.fixedDt = dt;
+         return true;
+     }},
+    // An empty value (an unset shell variable) must not quietly mean the user's real store.
+    {"data-dir", Takes::Value, false, "a directory",
+     [](Options& o, const std::string& dir) {
+         o.dataDir = dir;
+         return !dir.empty();
+     }},
+    {"scene", Takes::Value, true, "a scene name such as Main (not a path)",
+     [](Options& o, const std::string& name) {
+         if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
+         o.scene = name;
+         return true;
+     }},
+    {"screenshot", Takes::Value, false, "a file", &SetText<&Options::screenshot>},
+    {"audio-out", Takes::Value, false, "a file", &SetText<&Options::audioOut>},
+    {"record", Takes::Value, false, "a file", &SetText<&Options::record>},
+    {"replay", Takes::Value, true, "a recording", &SetText<&Options::replay>},
+};
+
+const Spec* FindSpec(std::string_view name) {
+    for (const Spec& spec : kSpecs)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// Applies one option as given; value is absent when none was attached to it
+// (--level=3, ?level=3). A desktop option that needs a value may take it from
+// the next argument instead: takeNext gives it, or nullopt. A page takes
+// only the options it can honour.
+template <typename TakeNext>
+bool Apply(Options& options, bool page, const std::string& given, std::string_view name,
+           std::optional<std::string> value, TakeNext takeNext, std::string& error) {
+    const Spec* spec = FindSpec(name);
+    if (!spec) {
+        error = "unknown option '" + given + "'";
+        return false;
+    }
+    const std::string flag = options.Flag(name);
+    if (page && !spec->page) {
+        error = "the page cannot honour " + flag + "; it is an option of the desktop program";
+        return false;
+    }
+    switch (spec->takes) {
+        case Takes::Nothing:
+            if (value) {
+                error = flag + " takes no value, not '" + *value + "'";
                 return false;
             }
-            out = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--autoplay" || arg == "--autoplay=play") {
-            options.autoplay = true;
-        } else if (arg == "--autoplay=idle") {
-            options.autoplay = true;
-            options.autoplayIdle = true;
-        } else if (arg.rfind("--autoplay=", 0) == 0) {
-            error = "--autoplay takes the mode play or idle, not '" + arg.substr(11) + "'";
-            return std::nullopt;
-        } else if (arg == "--autoplay-noise") {
-            float noise = 0;
-            if (!value(text)) return std::nullopt;
-            if (!ParseFloat(text, noise) || noise < 0.0f || noise > 10.0f) {
-                error = "--autoplay-noise takes world units from 0 to 10, not '" + text + "'";
-                return std::nullopt;
+            value = std::string();
+            break;
+        case Takes::OptionalValue:  // only --autoplay, whose bare form plays
+            if (!value) value = "play";
+            break;
+        case Takes::Value:
+            if (!value) value = takeNext();
+            if (!value) {
+                error = flag + " needs a value";
+                return false;
             }
-            options.autoplayNoise = noise;
-            aimFlagGiven = true;
-        } else if (arg == "--autoplay-seed") {
-            long seed = 0;
-            if (!value(text)) return std::nullopt;
-            if (!ParseLong(text, seed) || seed < 0 || seed > 4294967295L) {
-                error = "--autoplay-seed takes a whole number from 0 to 4294967295, not '" + text + "'";
-                return std::nullopt;
-            }
-            options.autoplaySeed = static_cast<std::uint32_t>(seed);
-            aimFlagGiven = true;
-        } else if (arg == "--level") {
-            long level = 0;
-            if (!value(text)) return std::nullopt;
-            // The upper bound is the game's own list of levels, checked once it is loaded.
-            if (!ParseLong(text, level) || level < 1 || level > kMaxLevel) {
-                error = "--level takes a level number from 1, not '" + text + "'";
-                return std::nullopt;
-            }
-            options.level = static_cast<int>(level);
-        } else if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--frames") {
-            long frames = 0;
-            if (!value(text)) return std::nullopt;
-            if (!ParseLong(text, frames) || frames < 1) {
-                error = "--frames takes a whole number of at least 1, not '" + text + "'";
-                return std::nullopt;
-            }
-            options.frames = frames;
-        } else if (arg == "--fixed-dt") {
-            float dt = 0;
-            if (!value(text)) return std::nullopt;
-            if (!ParseFloat(text, dt) || dt <= 0.0f || dt > 1.0f) {
-                error = "--fixed-dt takes seconds above 0 and at most 1, not '" + text + "'";
-                return std::nullopt;
-            }
-            options.fixedDt = dt;
-        } else if (arg == "--data-dir") {
-            if (!value(options.dataDir)) return std::nullopt;
-            // An empty value (an unset shell variable) must not quietly mean the user's real store.
-            if (options.dataDir.empty()) {
-                error = "--data-dir takes a directory, not an empty text";
-                return std::nullopt;
-            }
-        } else if (arg == "--scene") {
-            if (!value(options.scene)) return std::nullopt;
-            if (options.scene.empty() || options.scene.find('/') != std::string::npos ||
-                options.scene.find("..") != std::string::npos) {
-                error = "--scene takes a scene name such as Main, not a path";
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(options.screenshot)) return std::nullopt;
-        } else if (arg == "--audio-out") {
-            if (!value(options.audioOut)) return std::nullopt;
-        } else if (arg == "--record") {
-            if (!value(options.record)) return std::nullopt;
-        } else if (arg == "--replay") {
-            if (!value(options.replay)) return std::nullopt;
+            break;
+    }
+    if (!spec->apply(options, *value)) {
+        error = flag + " takes " + spec->range + ", not '" + *value + "'";
+        return false;
+    }
+    return true;
+}
+
+// What holds for the options together, whichever way they came.
+bool CheckTogether(const Options& options, bool aimGiven, std::string& error) {
+    if (aimGiven && !options.autoplay) {
+        // Without the bot they would quietly do nothing.
+        error = options.Flag("autoplay-noise") + " and " + options.Flag("autoplay-seed") +
+                " set the bot's aim; they need " + options.Flag("autoplay");
+        return false;
+    }
+    return true;
+}
+
+bool SetsAim(std::string_view name) { return name == "autoplay-noise" || name == "autoplay-seed"; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A component of a query as the browser encodes it: %XX escapes and '+' for a space.
+std::optional<std::string> DecodeQueryPart(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] != '%') {
+            out += text[i];
         } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
+            const int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+            const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+            if (low < 0) return std::nullopt;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
         }
     }
-    if (aimFlagGiven && !options.autoplay) {
-        // Without the bot they would quietly do nothing.
-        error = "--autoplay-noise and --autoplay-seed set the bot's aim; they need --autoplay";
-        return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    bool aimGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg == "-h" ? "help" : arg.rfind("--", 0) == 0 ? arg.substr(2) : "";
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return std::nullopt;
+            return args[++i];
+        };
+        if (!Apply(options, false, arg, name, value, next, error)) return std::nullopt;
+        aimGiven = aimGiven || SetsAim(name);
     }
+    if (!CheckTogether(options, aimGiven, error)) return std::nullopt;
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    return options;
+}
+
+std::optional<Options> ParseUrlOptions(std::string_view query, std::string& error) {
+    Options options;
+    options.prefix = "?";
+    bool aimGiven = false;
+    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view part = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        if (part.empty()) continue;
+        const std::size_t equals = part.find('=');
+        const std::optional<std::string> name = DecodeQueryPart(part.substr(0, equals));
+        std::optional<std::string> value;
+        if (equals != std::string_view::npos) value = DecodeQueryPart(part.substr(equals + 1));
+        if (!name || (equals != std::string_view::npos && !value)) {
+            error = "the page's address has a broken %-escape in '" + std::string(part) + "'";
+            return std::nullopt;
+        }
+        if (!Apply(options, true, "?" + *name, *name, value, [] { return std::optional<std::string>(); }, error))
+            return std::nullopt;
+        aimGiven = aimGiven || SetsAim(*name);
+    }
+    if (!CheckTogether(options, aimGiven, error)) return std::nullopt;
     return options;
 }

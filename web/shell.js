@@ -39,16 +39,22 @@ function fail(text) {
   statusLine.textContent = text;
 }
 
-// ?autoplay, ?fixed-dt=S, ?scene=NAME, ?replay=URL and ?verbose map to the
-// desktop flags; the program checks the values as it checks its command line.
-function programArguments(params) {
-  const args = ["--data-dir", DATA_DIR + "/parcel-drive"];
-  if (params.has("autoplay")) args.push("--autoplay");
-  if (params.has("verbose")) args.push("--verbose");
-  for (const [name, flag] of [["fixed-dt", "--fixed-dt"], ["scene", "--scene"], ["frames", "--frames"]])
-    if (params.has(name)) args.push(flag, params.get(name));
-  if (params.has("replay")) args.push("--replay", "/tmp/replay.rec");
-  return args;
+// The program takes the store's folder and the address's query, whose
+// parameters are the desktop's flags without the dashes (?level=3,
+// ?autoplay=idle, ?fixed-dt=S) and are checked as the desktop checks its
+// command line. The page keeps what is its own: the analytics collector's
+// address and key, and the replay's URL, whose recording it fetches to a file.
+const PAGE_PARAMETERS = ["ga-url", "ga-game-key"];
+const REPLAY_FILE = "/tmp/replay.rec";
+function programArguments(search) {
+  const parts = search.replace(/^\?/, "").split("&").filter((part) => part !== "").flatMap((part) => {
+    let name = part.split("=")[0];
+    try { name = decodeURIComponent(name.replace(/\+/g, " ")); } catch (e) { return [part]; }  // the program refuses it
+    if (PAGE_PARAMETERS.includes(name)) return [];
+    if (name === "replay" && part.includes("=")) return ["replay=" + encodeURIComponent(REPLAY_FILE)];
+    return [part];
+  });
+  return [DATA_DIR + "/parcel-drive", "?" + parts.join("&")];
 }
 
 const params = new URLSearchParams(location.search);
@@ -115,7 +121,7 @@ function logLine(method) {
 
 var Module = {
   canvas,
-  arguments: programArguments(params),
+  arguments: programArguments(location.search),
   print: logLine("log"),
   printErr: logLine("error"),
   setStatus(text) {
@@ -138,14 +144,14 @@ var Module = {
       storeStamp = storeChangeStamp();
       removeRunDependency("store");
     });
-    if (params.has("replay")) {
+    if (params.get("replay")) {
       addRunDependency("replay");
       fetch(params.get("replay")).then((r) => {
         if (!r.ok) throw new Error("HTTP " + r.status);
         return r.arrayBuffer();
       }).then((data) => {
         FS.mkdirTree("/tmp");
-        FS.writeFile("/tmp/replay.rec", new Uint8Array(data));
+        FS.writeFile(REPLAY_FILE, new Uint8Array(data));
       }).catch((e) => {
         console.error("parcel: cannot fetch the replay " + params.get("replay") + ": " + e.message);
       }).finally(() => removeRunDependency("replay"));
