@@ -5,16 +5,26 @@
 // What the back key (Escape on desktops) does, screen by screen: it closes
 // an open panel; in play it pauses, and on the pause panel resumes; on the
 // home screen it asks whether to quit; on the fail and complete screens it
-// acts as their button. While a screen is changing (input blocked) it does
-// nothing, as a press there would do nothing.
+// acts as their button. A press that comes while a screen is changing
+// (input blocked, or the screen still fading in) is kept and acts as soon
+// as the screen is ready, one press a frame: no press is lost.
 class BackKeyHandler : public engine::Component {
     PARCEL_TYPE(BackKeyHandler, ::engine::Component)
 public:
     static void Describe(engine::reflect::Fields<BackKeyHandler>&) {}
 
     void OnBackKey();
+    // Presses kept for a screen that is not ready yet.
+    int pending() const { return pending_; }
 
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    void OnUpdate() override;
+
+private:
+    // Acts on one press; false when the screen is not ready for it yet.
+    bool Act();
+
+    int pending_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 
 void InputManager::OnCreate() {
     instance_ = this;
@@ -14,6 +15,11 @@ void InputManager::OnCreate() {
 void InputManager::OnUpdate() {
     const engine::Vector2 pointer(engine::Input::mousePosition());
     if (engine::Input::GetMouseButton(0)) {
+        if (uiPress_) return;
+        if (!isPressed_ && engine::EventSystem::current().Raycast(pointer)) {
+            uiPress_ = true;
+            return;
+        }
         if (!isPressed_) {
             isPressed_ = true;
             if (!OnPressed.empty()) OnPressed.Invoke();
@@ -22,6 +28,8 @@ void InputManager::OnUpdate() {
         ScreenPoint += pointer - lastPosition;
         if (inputLimiter) inputLimiter->Limit();
         lastPosition = pointer;
+    } else if (uiPress_) {
+        uiPress_ = false;
     } else if (isPressed_) {
         isPressed_ = false;
         if (!OnReleased.empty()) OnReleased.Invoke();

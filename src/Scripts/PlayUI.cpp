@@ -4,12 +4,22 @@
 #include "Scripts/GameController.h"
 #include "Scripts/LevelRules.h"
 #include "Scripts/ScreenTexts.h"
+#include "Scripts/UIHolder.h"
 
 using Framework::UI::UIComponentExtensions;
 
 void PlayUI::Describe(engine::reflect::Fields<PlayUI>& f) {
     f("levelText", &PlayUI::levelText)("tutorial", &PlayUI::tutorial)("scoreCounter", &PlayUI::scoreCounter)(
-        "hearts", &PlayUI::hearts)("progressBar", &PlayUI::progressBar)("catchPopups", &PlayUI::catchPopups);
+        "hearts", &PlayUI::hearts)("progressBar", &PlayUI::progressBar)("catchPopups", &PlayUI::catchPopups)(
+        "pauseButton", &PlayUI::pauseButton);
+}
+
+void PlayUI::OnCreate() {
+    if (pauseButton) pauseButton->OnButtonClicked = engine::Action(this, &PlayUI::OnPause);
+}
+
+void PlayUI::OnPause() {
+    if (UIHolder* screens = UIHolder::Instance(); screens && screens->pauseUI) screens->pauseUI->Pause();
 }
 
 void PlayUI::set_level(int level) {

@@ -14,6 +14,7 @@
 #include "../support/GameFlowFixture.h"
 #include "../support/OffscreenGl.h"
 #include "Framework/Components/Game/GameControllerBase.h"
+#include "Framework/Components/Game/LoaderBase.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/GameController.h"
@@ -55,6 +56,9 @@ protected:
 TEST_F(GameFlowTest, StartUpRunsFromTheLoadingSceneThroughTheLoaderToTheHomeScreen) {
     loading_ = true;
     engine::SceneManager::LoadSceneNow("Loading");
+    auto* loader = engine::FindObjectOfType<Framework::Components::Game::LoaderBase>();
+    ASSERT_NE(loader, nullptr);
+    const float coolingDown = loader->coolingDown;  // as the loading scene authors it
     float completeAt = -1.0f;
     const float homeAt = RunUntil(
         [&] {
@@ -65,7 +69,7 @@ TEST_F(GameFlowTest, StartUpRunsFromTheLoadingSceneThroughTheLoaderToTheHomeScre
         10.0f);
     ASSERT_GT(homeAt, 0.0f);
     EXPECT_GE(completeAt, 1.0f - 1e-4f) << "the loader waits one second first";
-    EXPECT_NEAR(homeAt - completeAt, 3.0f, 3 * kDt) << "launched after the cooling-down time";
+    EXPECT_NEAR(homeAt - completeAt, coolingDown, 3 * kDt) << "launched after the cooling-down time";
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Main");
 
     GameController& game = *GameController::Instance();

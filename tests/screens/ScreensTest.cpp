@@ -20,6 +20,7 @@
 #include "Scripts/AchievementTracker.h"
 #include "Scripts/GameController.h"
 #include "Scripts/Goal.h"
+#include "Scripts/InputManager.h"
 #include "Scripts/LevelChoice.h"
 #include "Scripts/Package.h"
 #include "Scripts/PlayEvents.h"
@@ -290,12 +291,69 @@ TEST_F(ScreensTest, EscPausesAndResumesPlayAndHomeLeavesTheRunAtTheSameLevel) {
 TEST_F(ScreensTest, EscOnTheFailScreenRetriesAtTheSameLevel) {
     GameController& game = StartPlaying();
     GameController::Events::OnDied.Invoke();
-    Back();  // during the died sequence: nothing yet
+    Back();  // during the died sequence: kept for the fail screen
     EXPECT_EQ(game.state, State::Died);
-    ASSERT_GT(RunUntil([&] { return game.uiHolder->faiUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
-    Back();
     ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
     EXPECT_EQ(game.playerData()->level, 1);
+    EXPECT_FALSE(game.uiHolder->quitUI->visible()) << "one press, one action";
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+// A press while a screen changes is kept until the screen is ready, never
+// lost: Esc during the complete panel's fade-in continues, a tap on PLAY
+// while home still takes no input starts the run, and two Esc presses in
+// one transition act one after the other.
+TEST_F(ScreensTest, APressDuringAFadeActsWhenTheScreenIsReady) {
+    GameController& game = StartPlaying();
+    UIHolder& screens = *game.uiHolder;
+    GameController::Events::OnGameCleared.Invoke();
+    ASSERT_GT(RunUntil([&] { return screens.completeUI->gameObject().activeSelf(); }), 0.0f);
+    ASSERT_FALSE(screens.completeUI->visible()) << "still fading in";
+    Back();
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home; }), 0.0f) << "the kept Esc continued";
+    EXPECT_EQ(game.playerData()->level, 2);
+
+    // Home is showing but still blocked: a tap on PLAY waits for it.
+    ASSERT_TRUE(screens.isBlocked());
+    Click(*screens.homeUI->playButton);
+    EXPECT_EQ(game.state, State::Home);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f) << "the kept tap pressed PLAY";
+
+    GameController::Events::OnDied.Invoke();
+    Back();
+    Back();
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
+    ASSERT_GT(RunUntil([&] { return screens.quitUI->visible(); }, 1.0f), 0.0f) << "the second Esc asks to quit";
+    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
+}
+
+// On a phone there is no back key: the pause button in play opens the same
+// panel, and a press on it never aims or fires.
+TEST_F(ScreensTest, ThePauseButtonPausesPlayAndNeverAims) {
+    GameController& game = StartPlaying();
+    UIHolder& screens = *game.uiHolder;
+    ASSERT_TRUE(screens.playUI->pauseButton);
+    const Framework::UI::UIButton& pause = *screens.playUI->pauseButton;
+    EXPECT_TRUE(pause.gameObject().activeInHierarchy());
+    const engine::Rect r = pause.GetComponent<engine::RectTransform>()->screenRect();
+    const engine::Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+    engine::Input::FeedPointerDown(centre);
+    Step(3);
+    EXPECT_FALSE(InputManager::Instance()->isPressed()) << "no aim from the pause button";
+    engine::Input::FeedPointerUp(centre);
+    Step(3);
+    EXPECT_TRUE(game.isPaused());
+    EXPECT_TRUE(screens.pauseUI->visible());
+    EXPECT_TRUE(engine::FindObjectsOfType<Package>().empty()) << "nothing fired";
+    Click(*screens.pauseUI->resumeButton);
+    EXPECT_FALSE(game.isPaused());
+
+    // A press anywhere else still aims.
+    engine::Input::FeedPointerDown({r.x - r.width, static_cast<float>(engine::Screen::height()) / 2});
+    Step();
+    EXPECT_TRUE(InputManager::Instance()->isPressed());
+    engine::Input::FeedPointerUp({r.x - r.width, static_cast<float>(engine::Screen::height()) / 2});
+    Step();
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
 }
 
@@ -464,7 +522,12 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
     ExpectLaidOut({{"progress", RectOf(*play.progressBar)},
                    {"hearts", RectOf(*play.hearts)},
                    {"score", RectOf(*play.scoreCounter)},
+                   {"pause", RectOf(*play.pauseButton)},
                    {"level strip", RectOf(*play.levelText->transform().parent())}});
+    // At least 48 dp on a side, on a screen as narrow as 360 dp.
+    const engine::Rect pause = RectOf(*play.pauseButton);
+    EXPECT_GE(std::min(pause.width, pause.height), 48.0f * static_cast<float>(width) / 360.0f);
+    EXPECT_GT(pause.y + pause.height / 2, static_cast<float>(height) * 0.85f) << "in a top corner";
     for (engine::TextLabel* label : {play.scoreCounter->label.get(), play.progressBar->fromText.get(),
                                      play.progressBar->toText.get(), play.hearts->hearts.front().get(),
                                      play.catchPopups->labels.front().get(), play.levelText.get()})

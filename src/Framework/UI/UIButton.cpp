@@ -37,7 +37,12 @@ void UIButton::OnPointerUp(engine::PointerEventData&) {
     if (!isDowned || !_buttonEnabled) return;
     isDowned = false;
     if (glm::distance(PointerPosition(), clickedPosition) > kMaxClickDistance || elapsedTime > kMaxClickTime) return;
+    Click();
+}
 
+void UIButton::Click() {
+    if (!_buttonEnabled) return;
+    if (originScale == engine::Vector3(0, 0, 0)) originScale = transform().localScale();
     if (!sound.empty()) PlayClickSound();
     if (defaultBehaviour == UIButtonBehaviour::Scale) {
         // A click during the spring back of the last one starts from the

@@ -44,6 +44,11 @@ public:
     void OnPointerUp(engine::PointerEventData& eventData) override;
     void OnPointerExit(engine::PointerEventData& eventData) override;
 
+    // A click given by code, as a release that passed the click rule gives
+    // it (sound, squash, callbacks); nothing while disabled. A tap kept by
+    // the input blocker during a transition arrives this way.
+    void Click();
+
 protected:
     void OnUpdate() override;
 
