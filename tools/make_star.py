@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes assets/Textures/Star.png: a white five-pointed star with a soft
-grey rim, drawn at 4 x 4 samples a pixel. White so that the image's colour
-tints it (gold for a star won, dark for one missed)."""
+grey rim, drawn at 4 x 4 samples a pixel, and assets/Textures/StarSlot.png:
+the same star's outline, a band along the inside of its edge. White so that
+the image's colour tints them: the complete screen draws every slot, and a
+star won (gold) fills its slot, drawn a little smaller inside it."""
 
 import math
 import os
@@ -12,6 +14,7 @@ SIZE = 128
 SAMPLES = 4
 OUTER, INNER = 0.47, 0.20  # radii as a share of the size
 RIM = 0.05                  # width of the rim, same unit
+OUTLINE = 0.07              # width of the slot's outline, same unit
 
 
 def star_polygon():
@@ -56,6 +59,17 @@ def pixel(polygon, px, py):
     return (grey, grey, grey, round(255 * cover / n))
 
 
+def outline_pixel(polygon, px, py):
+    cover = 0
+    for sy in range(SAMPLES):
+        for sx in range(SAMPLES):
+            x = (px + (sx + 0.5) / SAMPLES) / SIZE
+            y = (py + (sy + 0.5) / SAMPLES) / SIZE
+            if inside(polygon, x, y) and edge_distance(polygon, x, y) < OUTLINE:
+                cover += 1
+    return (255, 255, 255, round(255 * cover / (SAMPLES * SAMPLES)))
+
+
 def write_png(path, rows):
     raw = b"".join(b"\x00" + bytes(channel for px in row for channel in px) for row in rows)
 
@@ -73,6 +87,8 @@ def main():
     rows = [[pixel(polygon, x, y) for x in range(SIZE)] for y in range(SIZE)]
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     write_png(os.path.join(root, "assets", "Textures", "Star.png"), rows)
+    outline = [[outline_pixel(polygon, x, y) for x in range(SIZE)] for y in range(SIZE)]
+    write_png(os.path.join(root, "assets", "Textures", "StarSlot.png"), outline)
 
 
 if __name__ == "__main__":

@@ -18,8 +18,7 @@ using Framework::UI::UIComponentExtensions;
 void CompleteUI::Describe(engine::reflect::Fields<CompleteUI>& f) {
     f("levelText", &CompleteUI::levelText)("scoreText", &CompleteUI::scoreText)("holder", &CompleteUI::holder)(
         "continueButton", &CompleteUI::continueButton)("ribbonFallingEffect", &CompleteUI::ribbonFallingEffect)(
-        "stars", &CompleteUI::stars)("starColor", &CompleteUI::starColor)("missedStarColor",
-                                                                          &CompleteUI::missedStarColor)(
+        "stars", &CompleteUI::stars)("starSlots", &CompleteUI::starSlots)("starColor", &CompleteUI::starColor)(
         "starDelay", &CompleteUI::starDelay)("starInterval", &CompleteUI::starInterval)(
         "starPopTime", &CompleteUI::starPopTime)("countDelay", &CompleteUI::countDelay)("countTime",
                                                                                         &CompleteUI::countTime);
@@ -83,8 +82,8 @@ void CompleteUI::Animate() {
         engine::Image* star = stars[i].get();
         if (!star) continue;
         const bool won = static_cast<int>(i) < starCount_;
-        star->color = won ? starColor : missedStarColor;
-        float scale = 1.0f;
+        star->color = starColor;
+        float scale = 0.0f;  // a star missed leaves its slot empty
         if (won) {
             const float popped = (t - starDelay - starInterval * static_cast<float>(i)) / std::max(starPopTime, 1e-4f);
             if (popped < 1.0f) landed = false;

@@ -11,8 +11,9 @@
 
 // The complete screen: level, score, the continue button, a fanfare, a
 // panel that pops in and falling ribbons. Once shown, the stars the run has
-// won pop in one after the other (the ones missed stay dim) and the score
-// counts up from 0 to its value.
+// won pop in one after the other into their slots (outlined star shapes;
+// a star missed leaves its slot empty) and the score counts up from 0 to
+// its value.
 class CompleteUI : public Framework::UI::UIComponent {
     PARCEL_TYPE(CompleteUI, ::Framework::UI::UIComponent)
 public:
@@ -25,9 +26,9 @@ public:
     engine::Ref<engine::RectTransform> holder;
     engine::Ref<Framework::UI::UIButton> continueButton;
     engine::Ref<engine::ParticleSystem> ribbonFallingEffect;
-    std::vector<engine::Ref<engine::Image>> stars;  // left to right
+    std::vector<engine::Ref<engine::Image>> stars;      // left to right: the star won
+    std::vector<engine::Ref<engine::Image>> starSlots;  // the outline each star sits in, shown always
     engine::Color starColor{1.0f, 0.84f, 0.1f, 1.0f};
-    engine::Color missedStarColor{0.55f, 0.36f, 0.12f, 0.45f};
     float starDelay = 0.45f;    // seconds after Show when the first star pops in
     float starInterval = 0.3f;  // between two stars
     float starPopTime = 0.3f;

@@ -17,7 +17,7 @@ public:
 
     // Left to right; hearts beyond the level's count are hidden.
     std::vector<engine::Ref<engine::TextLabel>> hearts;
-    engine::Color fullColor{0.95f, 0.2f, 0.3f, 1.0f};
+    engine::Color fullColor{1.0f, 0.38f, 0.44f, 1.0f};
     engine::Color lostColor{0.35f, 0.35f, 0.4f, 1.0f};
 
     static void Describe(engine::reflect::Fields<HeartsDisplay>& f);

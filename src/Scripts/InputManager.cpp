@@ -1,9 +1,22 @@
 #include "Scripts/InputManager.h"
 
+#include "Framework/UI/UIButton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+
+namespace {
+// Whether the UI element drawn on top at the point is a button or part of one.
+bool OnButton(engine::Vector2 point) {
+    const engine::Graphic* hit = engine::EventSystem::current().Raycast(point);
+    for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject().GetComponent<Framework::UI::UIButton>()) return true;
+    return false;
+}
+}  // namespace
 
 void InputManager::OnCreate() {
     instance_ = this;
@@ -16,7 +29,7 @@ void InputManager::OnUpdate() {
     const engine::Vector2 pointer(engine::Input::mousePosition());
     if (engine::Input::GetMouseButton(0)) {
         if (uiPress_) return;
-        if (!isPressed_ && engine::EventSystem::current().Raycast(pointer)) {
+        if (!isPressed_ && OnButton(pointer)) {
             uiPress_ = true;
             return;
         }

@@ -11,9 +11,8 @@
 // cursor: by the finger's movement while it is down, staying put between
 // touches. Reports presses and releases, and converts the virtual pointer to
 // viewport and world coordinates through an auxiliary camera. A press that
-// begins on the UI (a raycast target such as the pause button or a panel)
-// belongs to the UI: it neither moves the pointer nor reports a press or
-// its release.
+// begins on a button (such as the pause button) belongs to the button: it
+// neither moves the pointer nor reports a press or its release.
 class InputManager : public engine::Component {
     PARCEL_TYPE(InputManager, ::engine::Component)
 public:
@@ -39,6 +38,6 @@ private:
     static inline engine::Ref<InputManager> instance_;
     engine::Ref<engine::Camera> TempCamera;
     bool isPressed_ = false;
-    bool uiPress_ = false;  // the press in progress began on the UI
+    bool uiPress_ = false;  // the press in progress began on a button
     engine::Vector2 lastPosition{0, 0};
 };

@@ -25,9 +25,9 @@ public:
     engine::Ref<Framework::UI::UIButton> closeButton;
     engine::Ref<Framework::GameText::GameTextSet> onText;
     engine::Ref<Framework::GameText::GameTextSet> offText;
-    engine::Color chosenColor{0.22f, 0.8f, 0.38f, 1.0f};
+    engine::Color chosenColor{0.1f, 0.55f, 0.22f, 1.0f};
     engine::Color otherColor{0.2f, 0.24f, 0.36f, 1.0f};
-    engine::Color switchOnColor{0.22f, 0.8f, 0.38f, 1.0f};
+    engine::Color switchOnColor{0.1f, 0.55f, 0.22f, 1.0f};
     engine::Color switchOffColor{0.45f, 0.48f, 0.58f, 1.0f};
 
     static void Describe(engine::reflect::Fields<SettingsUI>& f);

@@ -212,7 +212,7 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     GameController& game = StartMainAtHome();
     Step(30);  // the fade from black is over
     keep("home.png");
-    EXPECT_TRUE(dominant(at(540, 330), 'y')) << "the title banner";
+    EXPECT_TRUE(dominant(at(540, 330), 'r')) << "the title banner, a deep orange";
     EXPECT_TRUE(dominant(at(540, 1920 - 430), 'g')) << "the play button";
 
     Click(*game.uiHolder->homeUI->playButton);
@@ -232,8 +232,10 @@ TEST_F(GameFlowTest, EachScreenDrawsItsPanelsOverThePlayField) {
     ASSERT_GT(RunUntil([&] { return game.uiHolder->completeUI->visible() && !game.uiHolder->isBlocked(); }), 0.0f);
     Step(40);  // popped in, ribbons falling
     keep("complete.png");
-    EXPECT_TRUE(dominant(at(150, 960 - 200), 'y')) << "the gold panel";
-    // No receiver reached in this run: one star won, gold, and the other two dim.
+    EXPECT_TRUE(dominant(at(88, 960 - 200), 'y')) << "the panel's gold frame";
+    const engine::Color32 face = at(150, 960 - 200);
+    EXPECT_TRUE(face.b > face.r && face.r + face.g + face.b < 3 * 90) << "its dark face";
+    // No receiver reached in this run: one star won, gold, and the other two empty slots.
     const engine::Color32 won = at(354, 750), missed = at(724, 750);
     EXPECT_TRUE(won.r > 240 && won.g > 190 && won.b < 45) << "the first star, won";
     EXPECT_TRUE(missed.r < 225 && missed.g < 175) << "the third star, missed";

@@ -223,6 +223,7 @@ TEST_F(LoaderTest, LoadingSceneShowsItsBarAndVersionAndLaunchesMain) {
     ASSERT_TRUE(bar);
     ASSERT_TRUE(version);
 
+    const float coolingDown = loader->coolingDown;  // as the loading scene authors it
     engine::Ref<Game::Loader> alive(loader);
     float lastScale = 0.0f;
     bool nonDecreasing = true;
@@ -238,7 +239,8 @@ TEST_F(LoaderTest, LoadingSceneShowsItsBarAndVersionAndLaunchesMain) {
     EXPECT_FALSE(alive);
     EXPECT_FALSE(bar) << "the bar goes with its loader";
     EXPECT_TRUE(nonDecreasing);
-    EXPECT_GT(lastScale, 0.98f);
+    // The bar follows the progress a frame behind: its last two frames of rise may not show.
+    EXPECT_GE(lastScale, 1.0f - 2.5f * kDt / coolingDown);
     EXPECT_LE(lastScale, 1.0f);
     EXPECT_EQ(ActiveScene(), "Main");
     EXPECT_EQ(launches, 1);
