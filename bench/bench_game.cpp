@@ -2,17 +2,21 @@
 // main scene, the null renderer, silent audio, a fixed frame time and seed,
 // the bot feeding the pointer. Measures the CPU time of a frame over a whole
 // level (the first and the last), how that time grows with the number of
-// scene objects, and the heap allocations of a frame in steady play.
+// scene objects, the heap allocations of a frame in steady play, and how much
+// longer than a steady frame the frames around a level's end take when the
+// player store is a file on the disk.
 
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "AutoPlayer.h"
 #include "InputSession.h"
@@ -43,20 +47,24 @@ double CpuSeconds() {
 }
 
 // The main scene with the bot, in a temporary data directory, starting at
-// the given level (0: the longest, see LongestLevel.h).
+// the given level (0: the longest, see LongestLevel.h). The player store is
+// in memory unless storeOnDisk asks for the file in that directory.
 struct BotGame {
     std::filesystem::path dir;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<AutoPlayer> bot;
 
-    explicit BotGame(int level = 1) {
+    explicit BotGame(int level = 1, bool storeOnDisk = false) {
         dir = std::filesystem::temp_directory_path() / ("parcel-bench-game-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::FrameLoop::Reset();
         DelayedCaller::Reset();
         engine::Application::set_persistentDataPath(dir.string());
-        engine::PlayerPrefs::OpenInMemory();
+        if (storeOnDisk)
+            engine::PlayerPrefs::Open(dir.string());
+        else
+            engine::PlayerPrefs::OpenInMemory();
         engine::PlayerPrefs::DeleteAll();
         engine::Audio::Open(engine::Audio::Mode::Silent);
         engine::Screen::SetSize(540, 960);
@@ -199,6 +207,49 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
 // Level 1: 800 frames, 16 s of its about 21 s of play, three receivers; the
 // longest level (0) the same frames, early in its about 60 s.
 BENCHMARK(BM_SteadyPlayFrame)->ArgName("level")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(800);
+
+// One iteration: 20,000 frames of the bot playing level after level with the
+// player store in a file, as the game keeps it. A level's end (the clear, the
+// complete screen, continue, the reset and the home screen, until play
+// starts again) is where the game writes its progress, its counters, the
+// scores and the record. Wall time, not CPU time: a frame that waits on the
+// disk spends that time asleep. steady_ms is the median frame in play,
+// level_end_max_ms the longest frame between a clear and the next start,
+// over_steady_ms the difference the game must keep small.
+void BM_LevelEndStall(benchmark::State& state) {
+    using WallClock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        BotGame game(1, true);
+        std::vector<double> steady;
+        steady.reserve(20000);
+        double levelEndMax = 0;
+        long levelEnds = 0;
+        bool betweenLevels = false;
+        for (long frame = 0; frame < 20000; ++frame) {
+            const auto start = WallClock::now();
+            game.Frame();
+            const double ms = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+            const State now = BotGame::state();
+            if (now == State::Cleared && !betweenLevels) {
+                betweenLevels = true;
+                ++levelEnds;
+            } else if (now == State::Playing) {
+                betweenLevels = false;
+            }
+            if (betweenLevels)
+                levelEndMax = std::max(levelEndMax, ms);
+            else if (now == State::Playing)
+                steady.push_back(ms);
+        }
+        std::nth_element(steady.begin(), steady.begin() + static_cast<long>(steady.size() / 2), steady.end());
+        const double median = steady.empty() ? 0.0 : steady[steady.size() / 2];
+        state.counters["steady_ms"] = median;
+        state.counters["level_end_max_ms"] = levelEndMax;
+        state.counters["over_steady_ms"] = levelEndMax - median;
+        state.counters["level_ends"] = static_cast<double>(levelEnds);
+    }
+}
+BENCHMARK(BM_LevelEndStall)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

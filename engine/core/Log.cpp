@@ -63,6 +63,7 @@ void Log::Write(LogType type, const std::string& raw) {
 void Log::AddMessageCallback(MessageCallback callback) { g_callbacks += std::move(callback); }
 void Log::RemoveMessageCallback(const MessageCallback& callback) { g_callbacks -= callback; }
 void Log::SetVerbose(bool verbose) { g_verbose = verbose; }
+bool Log::verbose() { return g_verbose; }
 void Log::SetSink(Sink sink) { g_sink = std::move(sink); }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ public:
     static void AddMessageCallback(MessageCallback callback);
     static void RemoveMessageCallback(const MessageCallback& callback);
     static void SetVerbose(bool verbose);
+    static bool verbose();
     // Redirects the written lines (tests capture them); null restores standard error.
     using Sink = std::function<void(LogType type, const std::string& message)>;
     static void SetSink(Sink sink);

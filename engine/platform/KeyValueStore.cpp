@@ -4,18 +4,36 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
+
+// FNV-1a, 64 bits, in hex: names a stored value in a log line without showing it.
+std::string Digest(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
 
 bool IsFileBacked(const std::string& path) {
     return !path.empty() && path != kMemoryPath && path.rfind("file:", 0) != 0;
@@ -87,9 +105,123 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
     return false;
 }
 
+// Log pages that make the background thread copy the log back into the
+// file: a megabyte of log, a few hundred of the game's saves. Each copy
+// flushes the disk (on that thread) and lets the log start over.
+constexpr int kCheckpointPages = 256;
+
 }  // namespace
 
+// Copies the write-ahead log back into the file on a thread of its own, over
+// its own connection, whenever the writer's commits ask for it.
+class KeyValueStore::Checkpointer {
+public:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close(db_);
+    }
+    void Ask() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            asked_ = true;
+        }
+        wake_.notify_one();
+    }
+    long done() const { return done_.load(); }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || asked_; });
+            if (stop_) return;
+            asked_ = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs and never holds up a writer.
+            int logPages = 0, copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+                Log::Warning(std::string("[KeyValueStore] A checkpoint of the store failed: ") + sqlite3_errmsg(db_));
+            else if (rc == SQLITE_OK && logPages > 0 && copied == logPages)
+                StartLogOver();
+            ++done_;
+            lock.lock();
+        }
+    }
+
+    // Once every page is copied, the next commit starts the log over and
+    // flushes its new header first. One small write of our own does that
+    // here instead of on the writer's thread. It does not wait: when the
+    // writer is busy, the writer starts it over.
+    void StartLogOver() {
+        int version = 0;
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW)
+            version = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        const std::string rewrite = "PRAGMA user_version=" + std::to_string(version);
+        sqlite3_exec(db_, rewrite.c_str(), nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool asked_ = false;
+    bool stop_ = false;
+    std::atomic<long> done_{0};
+    std::thread thread_;  // last: starts once the rest is made
+};
+
+KeyValueStore::KeyValueStore() = default;
 KeyValueStore::~KeyValueStore() { Close(); }
+
+long KeyValueStore::checkpoints() const { return checkpointer_ ? checkpointer_->done() : 0; }
+
+int KeyValueStore::OnLogCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<KeyValueStore*>(self);
+    if (frames >= kCheckpointPages && store->checkpointer_) store->checkpointer_->Ask();
+    return SQLITE_OK;
+}
+
+// Turns an open file store to a write-ahead log with its checkpoint thread.
+// A store that cannot (a file system without shared memory, no threads)
+// stays with its rollback journal, which is just as safe, only slower.
+void KeyValueStore::StartLog() {
+    if (!IsFileBacked(path_) || !CanStartThreads()) return;
+    sqlite3_stmt* mode = nullptr;
+    std::string journal;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(mode, 0);
+        journal = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(mode);
+    if (journal != "wal") return;
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3* second = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &second, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(second);
+        // Without the thread, commits check-point on their own, as SQLite does by default.
+        return;
+    }
+    // The thread never waits for the writer: what it cannot do now waits for the next commit's call.
+    sqlite3_busy_timeout(second, 0);
+    sqlite3_extended_result_codes(second, 1);
+    sqlite3_exec(second, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    checkpointer_ = std::make_unique<Checkpointer>(second);
+    // Replaces SQLite's own check-pointing after commits, which would run on the writer's thread.
+    sqlite3_wal_hook(db_, &KeyValueStore::OnLogCommit, this);
+}
 
 void KeyValueStore::FinalizeStatements() {
     for (sqlite3_stmt** statement : {&select_, &upsert_, &delete_, &deleteAll_}) {
@@ -99,6 +231,7 @@ void KeyValueStore::FinalizeStatements() {
 }
 
 void KeyValueStore::Close() {
+    checkpointer_.reset();
     FinalizeStatements();
     if (db_) {
         sqlite3_close(db_);
@@ -181,6 +314,7 @@ KeyValueStore::OpenResult KeyValueStore::OpenAndCheck(const std::string& path, s
                                                                                         : OpenResult::Failed);
     }
     path_ = path;
+    StartLog();
     return OpenResult::Ok;
 }
 
@@ -325,7 +459,10 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& fa
 }
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     const bool written = Prefs().SetString(key, value);
-    if (!written || g_fellBack) ++g_lostWrites;
+    if (!written || g_fellBack)
+        ++g_lostWrites;
+    else if (Log::verbose())  // committed: a kill no longer loses it
+        Log::Debug("[PlayerPrefs] Saved " + key + " (" + std::to_string(value.size()) + " bytes, " + Digest(value) + ")");
     return written;
 }
 void PlayerPrefs::DeleteKey(const std::string& key) { Prefs().DeleteKey(key); }

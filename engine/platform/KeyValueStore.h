@@ -3,11 +3,23 @@
 // committed transaction, so a crash or power loss leaves either the old or the
 // new value, never a torn record.
 //
+// A file store keeps a write-ahead log (WAL) with synchronous NORMAL where the
+// platform can run threads: a commit is a write into the log, handed to the
+// operating system before SetString returns, with no disk flush. A kill of
+// the process loses nothing that was committed; a power loss can take the
+// last commits back but never tears the file. Copying the log back into the
+// file (a checkpoint, with its flushes) runs on a thread of the store's own
+// over a second connection, so the caller's thread never waits on the disk.
+// Where no thread can be started (a browser page) the store keeps a rollback
+// journal and commits with a flush, as a file system there has no disk to wait
+// on.
+//
 // A file that turns out not to be a readable store is never deleted: it is
 // renamed to "<file>.corrupt" (or "<file>.corrupt.N" when that name is taken),
 // an error is logged naming both paths, and a fresh store is started in its
 // place.
 
+#include <memory>
 #include <string>
 
 struct sqlite3;
@@ -17,7 +29,7 @@ namespace engine {
 
 class KeyValueStore {
 public:
-    KeyValueStore() = default;
+    KeyValueStore();
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -37,7 +49,14 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // Checkpoints the background thread has finished (0 for a store without
+    // a write-ahead log).
+    long checkpoints() const;
+
 private:
+    class Checkpointer;
+    static int OnLogCommit(void* self, sqlite3* db, const char* name, int frames);
+    void StartLog();
     enum class OpenResult { Ok, Unreadable, Failed };
     OpenResult OpenAndCheck(const std::string& path, std::string& error);
     bool PrepareStatements(std::string& error);
@@ -51,6 +70,7 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::string path_;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 // The process-wide player preferences store. Until Open or OpenInMemory is

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "engine/platform/KeyValueStore.h"
 
 extern char** environ;
@@ -121,15 +123,18 @@ TEST_F(BadInputTest, HangUpSavesAndExitsLikeTerminate) {
 TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     Start(Endless());
     ASSERT_TRUE(WaitForOutput(kNoneSaved)) << Output();
-    // A directory where the store's journal goes makes every write fail, even for root.
-    // A write still under way has its journal file there for a moment: wait it out.
-    const fs::path journal = dir_ / "data" / "playerprefs.db-journal";
-    std::error_code busy;
-    for (int i = 0; i < 400 && !fs::create_directories(journal, busy) && !fs::is_directory(journal); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(fs::is_directory(journal)) << busy.message();
+    // Another program holding the store's write lock makes every write fail
+    // once the game's wait for the lock runs out. A write still under way
+    // is waited out before the lock is taken.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir_ / "data" / "playerprefs.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_timeout(holder, 10000);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(holder);
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(Finish(), 1) << Output();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
     EXPECT_NE(Output().find("[Parcel] The player data could not be saved at quit"), std::string::npos) << Output();
 }
 

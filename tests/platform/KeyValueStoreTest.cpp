@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -110,6 +113,48 @@ TEST_F(KeyValueStoreTest, ReopenedFileKeepsEveryWrite) {
     ASSERT_TRUE(reopened.Open(path));
     EXPECT_EQ(reopened.GetString("a"), "3");
     EXPECT_FALSE(reopened.HasKey("b"));
+}
+
+// A file store commits into its write-ahead log without a disk flush and
+// copies the log back on a thread of its own: a process killed at any point
+// after SetString returned still leaves every committed value. The writes
+// here fill the log several times over, so the copies and the log's
+// restarts happen while the writer goes on.
+TEST_F(KeyValueStoreTest, AKilledWriterLosesNoCommittedWrite) {
+    const std::string path = (dir_ / "prefs.db").string();
+    constexpr int kKeys = 50;
+    constexpr int kRounds = 40;
+    auto value = [](int key, int round) { return std::to_string(round) + ":" + std::string(1500 + key, 'a' + key % 26); };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore store;
+        if (!store.Open(path)) ::_exit(3);
+        for (int round = 0; round < kRounds; ++round)
+            for (int key = 0; key < kKeys; ++key)
+                if (!store.SetString("k" + std::to_string(key), value(key, round))) ::_exit(4);
+        ::raise(SIGKILL);  // no close, no checkpoint at exit
+        ::_exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended with " << WEXITSTATUS(status);
+    EXPECT_TRUE(fs::exists(path + "-wal"));
+
+    KeyValueStore reopened;
+    ASSERT_TRUE(reopened.Open(path));
+    for (int key = 0; key < kKeys; ++key) EXPECT_EQ(reopened.GetString("k" + std::to_string(key)), value(key, kRounds - 1));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char** rows = nullptr;
+    int rowCount = 0, columns = 0;
+    ASSERT_EQ(sqlite3_get_table(db, "PRAGMA journal_mode", &rows, &rowCount, &columns, nullptr), SQLITE_OK);
+    ASSERT_EQ(rowCount, 1);
+    EXPECT_STREQ(rows[1], "wal");
+    sqlite3_free_table(rows);
+    sqlite3_close(db);
 }
 
 TEST_F(KeyValueStoreTest, GarbageFileIsMovedAsideIntactAndAFreshStoreStarts) {
