@@ -71,12 +71,13 @@ def outline_pixel(polygon, px, py):
 
 
 def write_png(path, rows):
+    """Writes rows of (r, g, b, a) pixels, top row first, as an RGBA PNG."""
     raw = b"".join(b"\x00" + bytes(channel for px in row for channel in px) for row in rows)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
                   chunk(b"IEND", b""))

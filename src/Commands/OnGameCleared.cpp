@@ -1,9 +1,7 @@
 #include "Commands/OnGameCleared.h"
 
-#include <algorithm>
-
 #include "Framework/Managers/Analytics/AnalyticsManager.h"
-#include "Scripts/Goal.h"
+#include "Scripts/LevelRules.h"
 #include "Scripts/UIHolder.h"
 #include "Utils/DelayedCaller.h"
 #include "engine/core/Transform.h"
@@ -20,12 +18,10 @@ void OnGameCleared::Handle() { Launch(Execute()); }
 
 namespace {
 
-// The stars of the run by the receivers of the level that caught a parcel.
+// The stars of the run: its score against the level's plain points.
 int StarsWon(const GameController& game) {
-    if (!game.currentLevel) return CompleteUI::StarsFor(0, 0);
-    const std::vector<Goal*> goals = game.currentLevel->gameObject().GetComponentsInChildren<Goal>(true);
-    const auto reached = std::count_if(goals.begin(), goals.end(), [](const Goal* g) { return g->reached(); });
-    return CompleteUI::StarsFor(static_cast<int>(reached), static_cast<int>(goals.size()));
+    const int plain = game.currentLevel ? LevelRules::PlainPoints(*game.currentLevel) : 0;
+    return LevelRules::StarsFor(game.score, plain);
 }
 
 }  // namespace

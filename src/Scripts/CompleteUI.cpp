@@ -42,12 +42,6 @@ void CompleteUI::set_score(int score) {
 
 void CompleteUI::set_stars(int count) { starCount_ = std::clamp(count, 0, static_cast<int>(stars.size())); }
 
-int CompleteUI::StarsFor(int reached, int receivers) {
-    if (receivers <= 0 || reached >= receivers) return 3;
-    // Whole numbers, so that two of three counts as two thirds exactly.
-    return 3 * std::max(reached, 0) >= 2 * receivers ? 2 : 1;
-}
-
 void CompleteUI::ShowCount(int value) {
     if (value == shownCount_) return;
     shownCount_ = value;

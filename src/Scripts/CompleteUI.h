@@ -42,10 +42,6 @@ public:
     // How many stars the run has won, 0 to the number of star images.
     void set_stars(int count);
     int starCount() const { return starCount_; }
-    // The stars a cleared run wins by the share of its receivers that caught a
-    // parcel: 3 for all of them, 2 for at least two thirds, 1 below that. A
-    // level without receivers gives 3.
-    static int StarsFor(int reached, int receivers);
     void Show() override;
     void Hide() override;
 

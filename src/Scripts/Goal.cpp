@@ -6,6 +6,7 @@
 #include "Framework/Managers/Sound/SoundManager.h"
 #include "Scripts/GameController.h"
 #include "Scripts/Package.h"
+#include "Scripts/ParcelRest.h"
 #include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,7 @@ void Goal::Describe(engine::reflect::Fields<Goal>& f) {
     f("bodies", &Goal::bodies)("arrow", &Goal::arrow)("nice", &Goal::nice)("ring", &Goal::ring)(
         "boxCollider", &Goal::boxCollider)("goalEffect", &Goal::goalEffect)("receiverAnimator",
                                                                               &Goal::receiverAnimator)(
-        "points", &Goal::points);
+        "points", &Goal::points)("catchHeights", &Goal::catchHeights);
 }
 
 void ShowOneBodyAtRandom(const std::vector<engine::Ref<engine::GameObject>>& bodies) {
@@ -51,12 +52,26 @@ void Goal::OnDestroy() {
     if (arrow) engine::tween::Tweens::Kill(&arrow->transform(), false);
 }
 
+void Goal::SettleParcel(engine::GameObject& parcel) const {
+    ParcelRest* rest = parcel.GetComponent<ParcelRest>();
+    if (!rest) return;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        engine::GameObject* body = bodies[i].get();
+        if (!body || !body->activeSelf()) continue;
+        const float height = i < catchHeights.size() ? catchHeights[i] : DEFAULT_CATCH_HEIGHT;
+        rest->SettleIn(body->transform(), engine::Vector3(0.0f, height, 0.0f));
+        return;
+    }
+    rest->SettleIn(transform(), engine::Vector3(0.0f, DEFAULT_CATCH_HEIGHT, 0.0f));
+}
+
 void Goal::OnTriggerEnter(engine::Collider& other) {
     Package* package = other.gameObject().GetComponent<Package>();
     if (!package) return;
     const bool first = !reached_;
     reached_ = true;
     package->SlowDown();
+    SettleParcel(package->gameObject());
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundAt("Pop", transform().position());
     if (goalEffect) goalEffect->Play();
     if (ring) ring->gameObject().SetActive(false);

@@ -9,8 +9,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 // A receiver placed in a level. The first package that enters its trigger
-// volume is caught, the receiver cheers and the run scores its points: 100,
-// or a multiple of 100 for a bonus receiver.
+// volume is caught: it settles inside the receiver, the receiver cheers and
+// the run scores its points: 100, or a multiple of 100 for a bonus receiver.
 class Goal : public engine::Component {
     PARCEL_TYPE(Goal, ::engine::Component)
 public:
@@ -22,11 +22,20 @@ public:
     engine::Ref<engine::ParticleSystem> goalEffect;
     engine::Ref<engine::Animator> receiverAnimator;
     int points = 100;
+    // Per body, the height in that body's frame where a caught parcel comes
+    // to rest, visibly inside it; a body without one uses DEFAULT_CATCH_HEIGHT.
+    std::vector<float> catchHeights;
+
+    // What a plain receiver is worth; one worth more is a bonus.
+    static constexpr int PLAIN_POINTS = 100;
+    static constexpr float DEFAULT_CATCH_HEIGHT = 1.0f;
 
     static void Describe(engine::reflect::Fields<Goal>& f);
 
     // Whether a package has reached this goal.
     bool reached() const { return reached_; }
+    // A bonus receiver is a choice: worth more, and leaving it empty costs nothing.
+    bool bonus() const { return points > PLAIN_POINTS; }
 
 protected:
     void OnCreate() override;
@@ -34,6 +43,9 @@ protected:
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
+    // Puts a caught parcel to rest inside the body that is shown.
+    void SettleParcel(engine::GameObject& parcel) const;
+
     bool reached_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "Scripts/LevelRules.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "Scripts/GameController.h"
@@ -11,6 +12,7 @@
 #include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace {
@@ -39,6 +41,19 @@ bool Playing() {
 }
 }  // namespace
 
+int LevelRules::StarsFor(int score, int plainPoints) {
+    if (plainPoints <= 0 || score >= plainPoints) return 3;
+    // Whole numbers, so that two of three receivers count as two thirds exactly.
+    return 3 * std::max(score, 0) >= 2 * plainPoints ? 2 : 1;
+}
+
+int LevelRules::PlainPoints(const Level& level) {
+    int points = 0;
+    for (const Goal* goal : level.gameObject().GetComponentsInChildren<Goal>(true))
+        if (!goal->bonus()) points += goal->points;
+    return points;
+}
+
 int LevelRules::maxHearts() const {
     const Level* level = LoadedLevel();
     return level ? std::max(1, level->hearts) : kHeartsWithoutLevel;
@@ -50,6 +65,7 @@ void LevelRules::OnCreate() {
     GameController::Events::DoStartGame += engine::Action(this, &LevelRules::StartRun);
     GameController::Events::DoContinueGame += engine::Action(this, &LevelRules::StartRun);
     Pedestrian::OnKnockedDown += KnockedDownHandler(this, &LevelRules::OnKnockedDown);
+    PlayEvents::OnShot += engine::Action(this, &LevelRules::OnShot);
     StartRun();
 }
 
@@ -58,6 +74,7 @@ void LevelRules::OnDestroy() {
     GameController::Events::DoStartGame -= engine::Action(this, &LevelRules::StartRun);
     GameController::Events::DoContinueGame -= engine::Action(this, &LevelRules::StartRun);
     Pedestrian::OnKnockedDown -= KnockedDownHandler(this, &LevelRules::OnKnockedDown);
+    PlayEvents::OnShot -= engine::Action(this, &LevelRules::OnShot);
     if (instance_.get() == this) instance_ = nullptr;
 }
 
@@ -75,25 +92,37 @@ void LevelRules::StartRun() {
     }
     level_ = level;
     hearts_ = maxHearts();
+    lastShotAt_ = -std::numeric_limits<float>::infinity();
     open_.clear();
     if (level)
-        for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) open_.emplace_back(goal);
+        for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) open_.push_back(Watched{goal});
 }
+
+void LevelRules::OnShot() { lastShotAt_ = engine::Time::time(); }
 
 void LevelRules::CheckPassedReceivers() {
     GameController* game = GameController::Instance();
     const Vehicle* truck = game ? game->vehicle.get() : nullptr;
     if (!truck) return;
-    const float behind = -Vehicle::SPEED * LANDING_GRACE;
-    // Collected first: a lost heart can end the run and its listeners may touch the level.
+    const bool noneInTheAir = engine::Time::time() - lastShotAt_ >= LANDING_GRACE;
+    // Collected first: listeners of a miss or a lost heart may touch the level, and a lost heart can end the run.
+    std::vector<Goal*> missed;
     std::vector<std::string> passed;
-    std::erase_if(open_, [&](const engine::Ref<Goal>& ref) {
-        const Goal* goal = ref.get();
+    std::erase_if(open_, [&](Watched& watched) {
+        Goal* goal = watched.goal.get();
         if (!goal || goal->reached()) return true;
-        if (truck->AheadOfReach(goal->transform().position()) >= behind) return false;
-        passed.push_back("'" + PieceName(goal->gameObject(), level_.get()) + "' left behind empty");
+        const engine::Vector3 at = goal->transform().position();
+        const bool gone = truck->PastFront(at) > 0.0f;
+        if (!watched.missed && (gone || (noneInTheAir && truck->AheadOfReach(at) < 0.0f))) {
+            watched.missed = true;
+            missed.push_back(goal);
+        }
+        if (!gone) return false;
+        if (!goal->bonus()) passed.push_back("'" + PieceName(goal->gameObject(), level_.get()) + "' left behind empty");
         return true;
     });
+    for (Goal* goal : missed)
+        if (!PlayEvents::OnReceiverMissed.empty()) PlayEvents::OnReceiverMissed.Invoke(*goal);
     for (const std::string& why : passed) LoseHeart(why);
 }
 

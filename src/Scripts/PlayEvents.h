@@ -9,6 +9,9 @@ class Goal;
 struct PlayEvents {
     // A receiver caught its first parcel; the run's score already counts it.
     static inline engine::Event<Goal&> OnCatch;
+    // A receiver can no longer be reached by any aim and is still empty; a
+    // plain one costs its heart when the truck's front has passed it.
+    static inline engine::Event<Goal&> OnReceiverMissed;
     // A heart was lost; the argument is the number of hearts left.
     static inline engine::Event<int> OnHeartLost;
     // The truck fired a parcel.

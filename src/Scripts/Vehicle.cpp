@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/tween/Shortcuts.h"
 
 using Framework::Managers::Sound::SoundManager;
@@ -38,6 +39,15 @@ float Vehicle::AheadOfReach(const engine::Vector3& worldPoint) const {
     const engine::Transform* aimFrame = crossHair ? crossHair->transform().parent() : nullptr;
     if (!aimFrame) return std::numeric_limits<float>::infinity();  // it cannot aim, so nothing falls out of reach
     return aimFrame->InverseTransformPoint(worldPoint).z - AIM_LIMIT.y * AIM_SCALE;
+}
+
+float Vehicle::PastFront(const engine::Vector3& worldPoint) const {
+    float front = 0.0f;
+    if (const auto* box = GetComponent<engine::BoxCollider>()) {
+        const engine::Collider::LocalBox local = box->localBox();
+        front = local.center.x + local.size.x * 0.5f;
+    }
+    return front - transform().InverseTransformPoint(worldPoint).x;
 }
 
 float Vehicle::AimDistance() const {

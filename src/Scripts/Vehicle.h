@@ -48,6 +48,10 @@ public:
     // lies, in the aim plane; below 0 once the truck has left it behind.
     float AheadOfReach(const engine::Vector3& worldPoint) const;
 
+    // How far the truck's front (the forward face of its collider) has gone
+    // past a point along the road; below 0 while the point is still ahead.
+    float PastFront(const engine::Vector3& worldPoint) const;
+
 protected:
     void OnCreate() override;
     void OnStart() override;

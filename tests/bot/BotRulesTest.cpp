@@ -1,6 +1,7 @@
-// The rules of losing, played over the real main scene: hearts go for each
-// receiver left behind empty and for each walker a parcel knocks down, the
-// run is lost at none left and stays lost past the finish; the bot clears
+// The rules of losing, played over the real main scene: a receiver out of
+// reach shows its miss, hearts go for each plain receiver the truck's front
+// passes empty (a bonus one costs nothing) and for each walker a parcel
+// knocks down, the run is lost at none left and stays lost past the finish; the bot clears
 // every level with hearts to spare, an idle bot loses level 1 and retries it,
 // and a noisy bot repeats its run from its seed.
 
@@ -12,6 +13,7 @@
 #include "BotFixture.h"
 #include "LevelStart.h"
 #include "Scripts/LevelRules.h"
+#include "Scripts/MissedSign.h"
 #include "Scripts/Package.h"
 #include "Scripts/Pedestrian.h"
 #include "Scripts/PlayEvents.h"
@@ -103,7 +105,7 @@ private:
     }};
 };
 
-TEST_F(BotRulesTest, AReceiverLeftBehindEmptyCostsAHeartOnceItIsOutOfReach) {
+TEST_F(BotRulesTest, AReceiverOutOfReachIsMissedAndCostsItsHeartOnlyOnceTheTruckFrontPassesIt) {
     UseBot(Idle());
     RunUntil([] { return Game().state == State::Playing; }, 500);
     ASSERT_TRUE(Game().state == State::Playing);
@@ -112,24 +114,99 @@ TEST_F(BotRulesTest, AReceiverLeftBehindEmptyCostsAHeartOnceItIsOutOfReach) {
     const std::vector<Goal*> goals = Goals();
     ASSERT_EQ(goals.size(), 3u);
     const Vehicle& truck = *Game().vehicle;
-    const float grace = Vehicle::SPEED * LevelRules::LANDING_GRACE;
-
-    // Each heart goes when one more receiver has fallen that far behind the reach, not before.
-    auto behind = [&] {
+    auto count = [&](auto test) {
         int n = 0;
-        for (Goal* goal : goals) n += truck.AheadOfReach(goal->transform().position()) < -grace ? 1 : 0;
+        for (Goal* goal : goals) n += test(goal->transform().position()) ? 1 : 0;
         return n;
     };
+    auto outOfReach = [&] { return count([&](engine::Vector3 at) { return truck.AheadOfReach(at) < 0.0f; }); };
+    auto passed = [&] { return count([&](engine::Vector3 at) { return truck.PastFront(at) > 0.0f; }); };
+    std::vector<float> missedAt(goals.size(), -1.0f), lostAt;
+
+    // The truck moves within the frame, before or after the rules look: a moment may come one frame late.
+    int outBefore = outOfReach(), passedBefore = passed();
     long frames = 0;
     while (Game().state == State::Playing && frames++ < 3000) {
+        const std::size_t lost = heartsLost.size();
         engine::FrameLoop::Run(kDt);
-        ASSERT_EQ(Rules().maxHearts() - Rules().hearts(), behind()) << "at " << engine::Time::time() << " s";
+        const float now = engine::Time::time();
+        int signs = 0;
+        for (std::size_t i = 0; i < goals.size(); ++i) {
+            const MissedSign& sign = *goals[i]->GetComponent<MissedSign>();
+            if (!sign.shown()) continue;
+            ++signs;
+            if (missedAt[i] < 0.0f) missedAt[i] = now;
+        }
+        const int outNow = outOfReach(), passedNow = passed();
+        ASSERT_GE(signs, outBefore) << "at " << now << " s";
+        ASSERT_LE(signs, outNow) << "at " << now << " s";
+        const int hearts = Rules().maxHearts() - Rules().hearts();
+        ASSERT_GE(hearts, passedBefore) << "at " << now << " s";
+        ASSERT_LE(hearts, passedNow) << "at " << now << " s";
+        if (heartsLost.size() > lost) lostAt.push_back(now);
+        outBefore = outNow;
+        passedBefore = passedNow;
     }
     EXPECT_EQ(heartsLost, (std::vector<int>{2, 1, 0}));
+    ASSERT_EQ(lostAt.size(), 3u);
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The sign is up well before the heart goes: the reach ends about 7 units before the front.
+        ASSERT_GE(missedAt[i], 0.0f);
+        EXPECT_GT(lostAt[i] - missedAt[i], 2.0f);
+        const MissedSign& sign = *goals[i]->GetComponent<MissedSign>();
+        ASSERT_TRUE(sign.mark);
+        EXPECT_TRUE(sign.mark->gameObject().activeInHierarchy()) << "the \"missed\" mark is up";
+        EXPECT_NEAR(sign.mark->transform().localScale().x, sign.markScale, 1e-4f);
+        // The arrow stopped bouncing, greyed and dropped.
+        const engine::SpriteRenderer& arrow = *goals[i]->arrow;
+        EXPECT_EQ(arrow.color, sign.arrowGrey);
+        EXPECT_EQ(arrow.texture, sign.arrowTexture);
+        EXPECT_NEAR(arrow.transform().localPosition().y, sign.dropHeight, 1e-4f);
+    }
     EXPECT_EQ(Rules().hearts(), 0);
     EXPECT_EQ(Game().state, State::Died);
     EXPECT_EQ(diedRaised, 1);
     EXPECT_EQ(bot.shots(), 0);
+}
+
+TEST_F(BotRulesTest, AnArrowBouncesUntilItsReceiverIsMissedAndThenLiesStill) {
+    UseBot(Idle());
+    RunUntil([] { return Game().state == State::Playing; }, 500);
+    ASSERT_TRUE(Game().state == State::Playing);
+    Goal& first = *Goals().front();
+    const MissedSign& sign = *first.GetComponent<MissedSign>();
+    std::vector<float> before, after;
+    while (Game().state == State::Playing && after.size() < 60) {
+        engine::FrameLoop::Run(kDt);
+        (sign.shown() ? after : before).push_back(first.arrow->transform().localPosition().y);
+        if (!sign.shown()) ASSERT_NE(first.arrow->color, sign.arrowGrey) << "not grey before";
+    }
+    ASSERT_GE(before.size(), 60u);
+    ASSERT_EQ(after.size(), 60u);
+    EXPECT_GT(*std::max_element(before.begin(), before.end()) - *std::min_element(before.begin(), before.end()), 0.3f)
+        << "it bounces while the receiver can be reached";
+    EXPECT_EQ(first.arrow->color, sign.arrowGrey);
+    for (std::size_t i = 1; i < after.size(); ++i) EXPECT_LE(after[i], after[i - 1]) << "it only falls";
+    EXPECT_EQ(after.back(), sign.dropHeight);
+    EXPECT_EQ(after[after.size() - 2], after.back()) << "and then lies still";
+    EXPECT_TRUE(heartsLost.empty()) << "the truck has not passed it yet";
+}
+
+TEST_F(BotRulesTest, ABonusReceiverLeftEmptyCostsNoHeartAndShowsNoMissedMark) {
+    UseBot(Idle());
+    RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 500);
+    ASSERT_TRUE(Game().state == State::Home && Game().currentLevel.get());
+    Game().currentLevel->hearts = 10;  // enough to reach the finish without a shot
+    Goal& bonus = *Goals()[1];
+    bonus.points = 300;  // as a bonus receiver's template has it
+    RunUntil([] { return Game().state == State::Cleared; }, 3000);
+    ASSERT_EQ(Game().state, State::Cleared);
+    EXPECT_EQ(heartsLost, (std::vector<int>{9, 8})) << "the two plain receivers, not the bonus";
+    const MissedSign& sign = *bonus.GetComponent<MissedSign>();
+    EXPECT_TRUE(sign.shown()) << "its arrow greys: it can no longer be had";
+    EXPECT_EQ(bonus.arrow->color, sign.arrowGrey);
+    EXPECT_FALSE(sign.mark->gameObject().activeInHierarchy()) << "but nothing is lost";
 }
 
 TEST_F(BotRulesTest, AWalkerKnockedDownByAParcelCostsAHeartOnlyInPlay) {

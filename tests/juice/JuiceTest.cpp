@@ -32,17 +32,19 @@ namespace {
 using State = GameController::State;
 using engine::tween::Ease;
 
-TEST(CompleteStars, ByTheShareOfReceiversReached) {
+TEST(CompleteStars, CountPointsAgainstTheLevelsPlainPoints) {
     struct Case {
-        int reached, receivers, stars;
+        int score, plain, stars;
     } cases[] = {
-        {3, 3, 3}, {2, 3, 2}, {1, 3, 1}, {0, 3, 1},  // a short level
-        {9, 9, 3}, {8, 9, 2}, {6, 9, 2}, {5, 9, 1},  // two thirds is the line for two
-        {0, 0, 3},                                   // nothing to miss
-        {1, 1, 3}, {0, 1, 1},
+        {300, 300, 3}, {200, 300, 2}, {100, 300, 1}, {0, 300, 1},  // three plain receivers
+        {900, 900, 3}, {800, 900, 2}, {600, 900, 2}, {500, 900, 1},  // two thirds is the line for two
+        {600 + 300, 900, 3},   // a bonus makes up for three plain receivers missed
+        {300 + 300, 900, 2},   // and wins a star where two thirds were not reached
+        {900 + 300, 900, 3},   // all of it is still three
+        {0, 0, 3}, {300, 0, 3},  // nothing to miss
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CompleteUI::StarsFor(c.reached, c.receivers), c.stars) << c.reached << " of " << c.receivers;
+        EXPECT_EQ(LevelRules::StarsFor(c.score, c.plain), c.stars) << c.score << " of " << c.plain;
 }
 
 TEST(KickTest, StartsAtItsAmplitudeAndEndsExactlyAtRest) {
