@@ -10,7 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"

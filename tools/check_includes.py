@@ -7,7 +7,7 @@ include only modules of lower layers (its own files aside):
 
     reflect                       the field lists every object is described by
     core                          objects, components, the world's lifecycle
-    routine tween input           on core
+    routine tween input analytics on core (analytics: the events, their queue and sender)
     assets loop                   on those (loop drives the frame order)
     physics audio render          on those
     ui                            on render (render reaches ui through CanvasPass)
@@ -26,7 +26,7 @@ import sys
 LAYERS = [
     ["reflect"],
     ["core"],
-    ["routine", "tween", "input"],
+    ["routine", "tween", "input", "analytics"],
     ["assets", "loop"],
     ["physics", "audio", "render"],
     ["ui"],

@@ -13,7 +13,7 @@
 #include <zlib.h>
 
 #include "engine/core/Application.h"
-#include "engine/platform/GameAnalyticsWire.h"
+#include "engine/analytics/GameAnalyticsWire.h"
 
 namespace engine {
 
@@ -133,25 +133,6 @@ CURLcode PerformUntil(CURLM* multi, CURL* curl, const std::atomic<std::int64_t>&
     return result;
 }
 
-std::string Describe(const GameAnalyticsQueue::Event& event) {
-    try {
-        const OrderedJson json = OrderedJson::parse(event.body);
-        std::string text = json.value("category", std::string("?"));
-        if (json.contains("event_id") && json["event_id"].is_string()) text += " " + json["event_id"].get<std::string>();
-        return text;
-    } catch (...) {
-        return "unreadable event";
-    }
-}
-
-std::string DescribeAll(const std::vector<GameAnalyticsQueue::Event>& events) {
-    std::string text;
-    const std::size_t shown = std::min<std::size_t>(events.size(), 5);
-    for (std::size_t i = 0; i < shown; ++i) text += (i ? ", " : "") + Describe(events[i]);
-    if (events.size() > shown) text += ", ...";
-    return text;
-}
-
 }  // namespace
 
 // ---- client: main thread --------------------------------------------------------
@@ -167,7 +148,11 @@ std::unique_ptr<GameAnalyticsHttpClient> GameAnalyticsHttpClient::Create(GameAna
 }
 
 GameAnalyticsHttpClient::GameAnalyticsHttpClient(GameAnalyticsSettings settings, GameAnalyticsOptions options)
-    : settings_(std::move(settings)), options_(std::move(options)), events_([this] { WakeSender(); }) {
+    : settings_(std::move(settings)),
+      options_(std::move(options)),
+      events_([this] { WakeSender(); }),
+      sender_(events_.queue(), settings_.gameKey, options_,
+              [this](LogType type, std::string line) { WorkerLog(type, std::move(line)); }) {
     if (const auto parts = ParseCollectorUrl(settings_.url)) loopback_ = IsLoopbackHost(parts->host);
 }
 
@@ -246,20 +231,6 @@ void GameAnalyticsHttpClient::WorkerLog(LogType type, std::string line) {
     hasPendingLog_.store(true, std::memory_order_release);
 }
 
-void GameAnalyticsHttpClient::NoteFailure(const std::string& what) {
-    retryDelay_ = retryDelay_.count() == 0 ? options_.retryMin : std::min(retryDelay_ * 2, options_.retryMax);
-    if (failureLogged_) return;
-    failureLogged_ = true;
-    WorkerLog(LogType::Warning, "The collector did not take the events (" + what +
-                                    "); they stay queued and are sent again later.");
-}
-
-void GameAnalyticsHttpClient::NoteSuccess() {
-    retryDelay_ = std::chrono::milliseconds(0);
-    if (failureLogged_) WorkerLog(LogType::Log, "The collector takes events again.");
-    failureLogged_ = false;
-}
-
 void GameAnalyticsHttpClient::CheckpointIfDue() {
     std::string error;
     if (!events_.queue().CheckpointIfDue(kCommitsPerCheckpoint, error)) WorkerLog(LogType::Error, error);
@@ -326,93 +297,31 @@ long GameAnalyticsHttpClient::Post(const std::string& path, const std::string& j
     return status;
 }
 
-bool GameAnalyticsHttpClient::SendInit() {
-    std::string answer, failure;
-    const long status = Post("/v2/" + settings_.gameKey + "/init", InitBody(), answer, failure);
-    const InitAnswer reply = ReadInitAnswer(status, answer, failure);
-    switch (reply.kind) {
-        case InitAnswer::Kind::Unauthorized:
-            blocked_ = true;
-            WorkerLog(LogType::Error, kUnauthorizedLine);
-            return false;
-        case InitAnswer::Kind::Failed:
-            NoteFailure(reply.failure);
-            return false;
-        case InitAnswer::Kind::Accepted:
-            break;
-    }
-    NoteSuccess();
-    initDone_ = true;
-    clockOffset_ = reply.clockOffset;
-    if (!reply.enabled) {
-        blocked_ = true;
-        WorkerLog(LogType::Log, kDisabledLine);
-    }
-    return true;
+bool GameAnalyticsHttpClient::PastStopDeadline() {
+    std::lock_guard lock(mutex_);
+    return stopping_ && SteadyClock::now() >= stopDeadline_;
 }
 
-GameAnalyticsHttpClient::Sent GameAnalyticsHttpClient::SendBatch(const std::vector<GameAnalyticsQueue::Event>& events) {
-    std::string error;
-    // A damaged row goes alone: the events batched with it are still sent.
-    if (!std::all_of(events.begin(), events.end(), [](const auto& e) { return IsReadableBody(e.body); })) {
-        std::vector<GameAnalyticsQueue::Event> readable;
-        for (const auto& event : events) {
-            if (IsReadableBody(event.body)) {
-                readable.push_back(event);
-                continue;
+bool GameAnalyticsHttpClient::SendWhatIsQueued() {
+    for (;;) {
+        if (PastStopDeadline()) return false;
+        CheckpointIfDue();
+        const GameAnalyticsSender::Step step = sender_.Next();
+        switch (step.kind) {
+            case GameAnalyticsSender::Step::Kind::Post: {
+                std::string answer, failure;
+                const long status = Post(step.path, step.json, answer, failure);
+                sender_.Answer(status, answer, failure);
+                break;
             }
-            WorkerLog(LogType::Error, "Queued event " + std::to_string(event.id) + " (" +
-                                          std::to_string(event.body.size()) + " bytes) is unreadable and is dropped.");
-            if (!events_.queue().Remove({event.id}, error)) WorkerLog(LogType::Error, "Cannot remove it: " + error);
+            case GameAnalyticsSender::Step::Kind::Wait:
+                if (!WaitUntil(SteadyClock::now() + step.delay)) return false;
+                break;
+            case GameAnalyticsSender::Step::Kind::Idle:
+            case GameAnalyticsSender::Step::Kind::Blocked:
+                return true;
         }
-        return readable.empty() ? Sent::Dropped : SendBatch(readable);
     }
-    const std::string json = BatchBody(events, clockOffset_);
-
-    std::vector<std::int64_t> ids;
-    for (const auto& event : events) ids.push_back(event.id);
-    const auto drop = [&](const std::string& why) {
-        WorkerLog(LogType::Error, why + "; dropped: " + DescribeAll(events));
-        if (!events_.queue().Remove(ids, error)) WorkerLog(LogType::Error, "Cannot remove dropped events: " + error);
-        return Sent::Dropped;
-    };
-    const auto split = [&]() {
-        const auto middle = events.begin() + static_cast<std::ptrdiff_t>(events.size() / 2);
-        for (const auto& half : {std::vector<GameAnalyticsQueue::Event>(events.begin(), middle),
-                                 std::vector<GameAnalyticsQueue::Event>(middle, events.end())}) {
-            const Sent sent = SendBatch(half);
-            if (sent == Sent::Retry || sent == Sent::Unauthorized) return sent;
-        }
-        return Sent::Split;
-    };
-
-    if (json.size() > options_.maxBodyBytes) {
-        if (events.size() > 1) return split();
-        return drop("An event is larger than a request may be (" + std::to_string(json.size()) + " bytes)");
-    }
-    std::string answer, failure;
-    const long status = Post("/v2/" + settings_.gameKey + "/events", json, answer, failure);
-    switch (ClassifyBatchAnswer(status)) {
-        case BatchAnswer::Accepted:
-            NoteSuccess();
-            if (!events_.queue().Remove(ids, error))
-                WorkerLog(LogType::Error, "Sent events could not be removed from the queue and may be sent again: " + error);
-            return Sent::Accepted;
-        case BatchAnswer::Unauthorized:
-            blocked_ = true;
-            WorkerLog(LogType::Error, kUnauthorizedLine);
-            return Sent::Unauthorized;
-        case BatchAnswer::TooLarge:
-            if (events.size() > 1) return split();
-            return drop("The collector refused an event as too large (HTTP 413)");
-        case BatchAnswer::Refused:
-            NoteSuccess();
-            return drop(RefusedBatchLine(events.size(), status));
-        case BatchAnswer::Retry:
-            break;
-    }
-    NoteFailure(status ? "HTTP " + std::to_string(status) : failure);
-    return Sent::Retry;
 }
 
 void GameAnalyticsHttpClient::Run() {
@@ -430,41 +339,14 @@ void GameAnalyticsHttpClient::Run() {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return queued_ || stopping_; });
             queued_ = false;
-            if (stopping_ && (blocked_ || SteadyClock::now() >= stopDeadline_)) break;
+            if (stopping_ && (sender_.blocked() || SteadyClock::now() >= stopDeadline_)) break;
         }
-        if (blocked_) {
+        // A blocked sender sends nothing, but the queue's journal is still written back.
+        if (sender_.blocked()) {
             CheckpointIfDue();
             continue;
         }
-        // Send until the queue is empty, the collector fails, or time is up.
-        bool exit = false;
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_ && SteadyClock::now() >= stopDeadline_) exit = true;
-            }
-            if (exit || blocked_) break;
-            CheckpointIfDue();
-            bool failed = false;
-            if (!initDone_) {
-                failed = !SendInit();
-            } else {
-                std::string error;
-                const auto events = events_.queue().Peek(options_.maxEventsPerBatch, options_.maxBodyBytes, error);
-                if (!error.empty()) {
-                    WorkerLog(LogType::Error, "Cannot read the event queue: " + error);
-                    exit = true;
-                    break;
-                }
-                if (events.empty()) break;
-                failed = SendBatch(events) == Sent::Retry;
-            }
-            if (failed && !blocked_ && !WaitUntil(SteadyClock::now() + retryDelay_)) {
-                exit = true;
-                break;
-            }
-        }
-        if (exit) break;
+        if (!SendWhatIsQueued()) break;
         std::lock_guard lock(mutex_);
         if (stopping_) break;  // everything that could be sent is sent
     }

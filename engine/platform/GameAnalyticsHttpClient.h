@@ -3,19 +3,12 @@
 //
 // The main thread only builds each event (with its default annotations) and
 // commits it to the durable queue (GameAnalyticsQueue, analytics-queue.db in
-// the data directory); a sending thread makes the init call, then posts the
-// queued events in batches (gzip body, signed with HMAC-SHA256 of the secret
-// key over the bytes sent) and deletes each batch from the queue in the
-// transaction that records its acceptance. Nothing queued is lost when the
-// collector cannot be reached, at quit or in a crash; it is sent at a later
-// attempt or launch.
-//
-// Answers of the collector:
-//   2xx          accepted: removed from the queue
-//   401          the keys are wrong: nothing more is sent by this client
-//   413          too large: the batch is split (a single event is dropped)
-//   other 4xx    refused: logged and dropped, never sent again
-//   5xx, none    kept and retried, backing off exponentially up to a cap
+// the data directory). A sending thread is the transport of a
+// GameAnalyticsSender, which decides what goes out and what each answer
+// means: this file only gzips, signs (HMAC-SHA256 of the secret key over the
+// bytes sent) and posts with libcurl, and waits. Nothing queued is lost when
+// the collector cannot be reached, at quit or in a crash; it is sent at a
+// later attempt or launch.
 //
 // Settings (game key, secret key, collector base URL) come from the
 // environment (PARCEL_GA_GAME_KEY, PARCEL_GA_SECRET_KEY, PARCEL_GA_URL) or
@@ -41,27 +34,13 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/GameAnalyticsEvents.h"
-#include "engine/platform/GameAnalyticsQueue.h"
-#include "engine/platform/GameAnalyticsWire.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/GameAnalyticsEvents.h"
+#include "engine/analytics/GameAnalyticsQueue.h"
+#include "engine/analytics/GameAnalyticsSender.h"
+#include "engine/analytics/GameAnalyticsWire.h"
 
 namespace engine {
-
-struct GameAnalyticsOptions {
-    std::string dataDir;  // where analytics-queue.db lives
-    std::chrono::milliseconds connectTimeout{5000};
-    std::chrono::milliseconds requestTimeout{10000};
-    // First retry delay after a failure, doubled at each further failure up to the cap.
-    std::chrono::milliseconds retryMin{1000};
-    std::chrono::milliseconds retryMax{std::chrono::minutes(5)};
-    // How long destruction may spend sending what is still queued.
-    std::chrono::milliseconds flushBound{1000};
-    std::size_t maxEventsPerBatch = 200;
-    // Upper bound of a request body, before and after compression.
-    std::size_t maxBodyBytes = 1000000;
-};
-
 
 class GameAnalyticsHttpClient : public IGameAnalyticsClient {
 public:
@@ -99,22 +78,19 @@ public:
 private:
     GameAnalyticsHttpClient(GameAnalyticsSettings settings, GameAnalyticsOptions options);
 
-    struct Batch;
-    enum class Sent { Accepted, Split, Dropped, Unauthorized, Retry };
-
     // Main thread: an event was queued.
     void WakeSender();
 
     // Sending thread.
     void Run();
-    bool SendInit();
-    Sent SendBatch(const std::vector<GameAnalyticsQueue::Event>& events);
+    // Sends until the queue is empty, the sender is blocked, or time is up;
+    // false when the thread must end.
+    bool SendWhatIsQueued();
     // POSTs body to path; the status (0 when no answer), the answer's body.
     long Post(const std::string& path, const std::string& json, std::string& answer, std::string& failure);
     void WorkerLog(LogType type, std::string line);
-    void NoteFailure(const std::string& what);
-    void NoteSuccess();
     bool WaitUntil(std::chrono::steady_clock::time_point until);
+    bool PastStopDeadline();
     void CheckpointIfDue();
 
     GameAnalyticsSettings settings_;
@@ -139,17 +115,9 @@ private:
     // Sending thread state.
     void* curl_ = nullptr;
     void* multi_ = nullptr;  // runs curl_'s transfers, so that they can be cut at any moment
-    bool initDone_ = false;
-    bool blocked_ = false;  // 401 or enabled false: nothing more to send
-    std::int64_t clockOffset_ = 0;
-    std::chrono::milliseconds retryDelay_{0};
-    bool failureLogged_ = false;
+    GameAnalyticsSender sender_;
 
     std::thread thread_;
 };
-
-// The GameAnalytics client for the current data directory: the network
-// client when settings are present and valid, else the local file client.
-std::unique_ptr<IGameAnalyticsClient> CreateGameAnalyticsClient();
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include "../support/EngineFixture.h"
 #include "engine/assets/Assets.h"
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsClient.h"
 
 using Journal = std::vector<std::string>;
 

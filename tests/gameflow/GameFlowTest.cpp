@@ -25,7 +25,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/ImageCodec.h"
 

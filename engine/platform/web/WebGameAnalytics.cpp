@@ -3,10 +3,10 @@
 // A page has neither threads nor sockets, so the sender here is driven by
 // the browser's own event loop: one request at a time goes out with fetch,
 // and its answer (or a timer after a failure) starts the next one. The frame
-// never waits on the network. The events, the queue, the batches and what
-// each answer means are the desktop sender's (GameAnalyticsEvents,
-// GameAnalyticsQueue, GameAnalyticsWire); the page gzips the body with
-// CompressionStream and signs it with HMAC-SHA256 by crypto.subtle.
+// never waits on the network. What is sent and what each answer means is the
+// GameAnalyticsSender's, as on the desktop; this file is only its transport:
+// the page gzips the body with CompressionStream, signs it with HMAC-SHA256
+// by crypto.subtle, posts it with fetch and sets the retry timers.
 //
 // Settings come as on the desktop: analytics.json in the store's folder, and
 // the page's ?ga-url= and ?ga-game-key=, which web/shell.js hands over as
@@ -25,10 +25,10 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/GameAnalyticsEvents.h"
-#include "engine/platform/GameAnalyticsHttpClient.h"
-#include "engine/platform/GameAnalyticsWire.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/GameAnalyticsEvents.h"
+#include "engine/analytics/GameAnalyticsSender.h"
+#include "engine/analytics/GameAnalyticsWire.h"
 
 namespace engine {
 namespace {
@@ -136,8 +136,22 @@ public:
         // Events queued while the collector is away still need their journal written back.
         std::string error;
         if (!events_.queue().CheckpointIfDue(kCommitsPerCheckpoint, error)) Log::Error(std::string(kLogPrefix) + error);
-        if (inFlight_ || waiting_ || blocked_ || closing_) return;
-        Step();
+        if (sender_.awaitingAnswer() || waiting_ || closing_) return;
+        const GameAnalyticsSender::Step step = sender_.Next();
+        switch (step.kind) {
+            case GameAnalyticsSender::Step::Kind::Post: {
+                const std::string url = settings_.url + step.path;
+                ParcelGaPost(id_, url.c_str(), step.json.c_str(), settings_.secretKey.c_str());
+                return;
+            }
+            case GameAnalyticsSender::Step::Kind::Wait:
+                waiting_ = true;
+                ParcelGaWakeLater(id_, static_cast<int>(step.delay.count()));
+                return;
+            case GameAnalyticsSender::Step::Kind::Idle:
+            case GameAnalyticsSender::Step::Kind::Blocked:
+                return;
+        }
     }
 
     void TimerFired() {
@@ -146,167 +160,28 @@ public:
     }
 
     void Answered(long status, const std::string& answer, const std::string& failure) {
-        inFlight_ = false;
-        if (!initDone_) {
-            HandleInit(ReadInitAnswer(status, answer, failure));
-        } else {
-            HandleBatch(status, failure);
-        }
+        sender_.Answer(status, answer, failure);
         Wake();
     }
 
 private:
     FetchGameAnalyticsClient(GameAnalyticsSettings settings, GameAnalyticsOptions options)
-        : settings_(std::move(settings)), options_(std::move(options)), events_([this] { Wake(); }), id_(g_nextId++) {
+        : settings_(std::move(settings)),
+          options_(std::move(options)),
+          events_([this] { Wake(); }),
+          sender_(events_.queue(), settings_.gameKey, options_,
+                  [](LogType type, std::string line) { Log::Write(type, kLogPrefix + std::move(line)); }),
+          id_(g_nextId++) {
         g_clients[id_] = this;
-    }
-
-    void Step() {
-        if (!initDone_) {
-            Post("/init", InitBody());
-            return;
-        }
-        std::string error;
-        // After a 413 the batch is halved until one is accepted again.
-        batch_ = events_.queue().Peek(batchLimit_, options_.maxBodyBytes, error);
-        if (!error.empty()) {
-            Log::Error(std::string(kLogPrefix) + "Cannot read the event queue: " + error);
-            blocked_ = true;
-            return;
-        }
-        // A damaged row goes alone: the events batched with it are still sent.
-        std::vector<std::int64_t> unreadable;
-        std::erase_if(batch_, [&](const GameAnalyticsQueue::Event& event) {
-            if (IsReadableBody(event.body)) return false;
-            Log::Error(std::string(kLogPrefix) + "Queued event " + std::to_string(event.id) + " (" +
-                       std::to_string(event.body.size()) + " bytes) is unreadable and is dropped.");
-            unreadable.push_back(event.id);
-            return true;
-        });
-        if (!unreadable.empty() && !events_.queue().Remove(unreadable, error))
-            Log::Error(std::string(kLogPrefix) + "Cannot remove it: " + error);
-        if (batch_.empty()) {
-            if (!unreadable.empty()) Step();
-            return;
-        }
-        const std::string json = BatchBody(batch_, clockOffset_);
-        if (json.size() > options_.maxBodyBytes) {
-            if (batch_.size() > 1) {
-                batchLimit_ = std::max<std::size_t>(1, batch_.size() / 2);
-                Step();
-                return;
-            }
-            Drop("An event is larger than a request may be (" + std::to_string(json.size()) + " bytes)");
-            Step();
-            return;
-        }
-        Post("/events", json);
-    }
-
-    void Post(const char* path, const std::string& json) {
-        inFlight_ = true;
-        const std::string url = settings_.url + "/v2/" + settings_.gameKey + path;
-        ParcelGaPost(id_, url.c_str(), json.c_str(), settings_.secretKey.c_str());
-    }
-
-    void HandleInit(const InitAnswer& reply) {
-        switch (reply.kind) {
-            case InitAnswer::Kind::Unauthorized:
-                blocked_ = true;
-                Log::Error(std::string(kLogPrefix) + kUnauthorizedLine);
-                return;
-            case InitAnswer::Kind::Failed:
-                NoteFailure(reply.failure);
-                return;
-            case InitAnswer::Kind::Accepted:
-                break;
-        }
-        NoteSuccess();
-        initDone_ = true;
-        clockOffset_ = reply.clockOffset;
-        if (!reply.enabled) {
-            blocked_ = true;
-            Log::Info(std::string(kLogPrefix) + kDisabledLine);
-        }
-    }
-
-    void HandleBatch(long status, const std::string& failure) {
-        std::string error;
-        switch (ClassifyBatchAnswer(status)) {
-            case BatchAnswer::Accepted:
-                NoteSuccess();
-                batchLimit_ = options_.maxEventsPerBatch;
-                if (!events_.queue().Remove(Ids(), error))
-                    Log::Error(std::string(kLogPrefix) +
-                               "Sent events could not be removed from the queue and may be sent again: " + error);
-                return;
-            case BatchAnswer::Unauthorized:
-                blocked_ = true;
-                Log::Error(std::string(kLogPrefix) + kUnauthorizedLine);
-                return;
-            case BatchAnswer::TooLarge:
-                if (batch_.size() > 1) {
-                    batchLimit_ = std::max<std::size_t>(1, batch_.size() / 2);
-                    return;
-                }
-                Drop("The collector refused an event as too large (HTTP 413)");
-                return;
-            case BatchAnswer::Refused:
-                NoteSuccess();
-                Drop(RefusedBatchLine(batch_.size(), status));
-                return;
-            case BatchAnswer::Retry:
-                break;
-        }
-        NoteFailure(status ? "HTTP " + std::to_string(status) : failure);
-    }
-
-    std::vector<std::int64_t> Ids() const {
-        std::vector<std::int64_t> ids;
-        for (const auto& event : batch_) ids.push_back(event.id);
-        return ids;
-    }
-
-    void Drop(const std::string& why) {
-        std::string error;
-        Log::Error(std::string(kLogPrefix) + why + "; dropped " + std::to_string(batch_.size()) + " event(s)");
-        if (!events_.queue().Remove(Ids(), error))
-            Log::Error(std::string(kLogPrefix) + "Cannot remove dropped events: " + error);
-        batch_.clear();
-    }
-
-    // Waits before the next attempt, doubling the delay up to the cap.
-    void NoteFailure(const std::string& what) {
-        retryDelay_ = retryDelay_.count() == 0 ? options_.retryMin : std::min(retryDelay_ * 2, options_.retryMax);
-        if (!failureLogged_) {
-            failureLogged_ = true;
-            Log::Warning(std::string(kLogPrefix) + "The collector did not take the events (" + what +
-                         "); they stay queued and are sent again later.");
-        }
-        waiting_ = true;
-        ParcelGaWakeLater(id_, static_cast<int>(retryDelay_.count()));
-    }
-
-    void NoteSuccess() {
-        retryDelay_ = std::chrono::milliseconds(0);
-        if (failureLogged_) Log::Info(std::string(kLogPrefix) + "The collector takes events again.");
-        failureLogged_ = false;
     }
 
     GameAnalyticsSettings settings_;
     GameAnalyticsOptions options_;
     GameAnalyticsEvents events_;
+    GameAnalyticsSender sender_;
     int id_;
-    bool initDone_ = false;
-    bool inFlight_ = false;
     bool waiting_ = false;  // a retry timer is set
     bool closing_ = false;
-    bool blocked_ = false;  // 401, enabled false, or an unreadable queue
-    std::int64_t clockOffset_ = 0;
-    std::chrono::milliseconds retryDelay_{0};
-    bool failureLogged_ = false;
-    std::size_t batchLimit_ = options_.maxEventsPerBatch;
-    std::vector<GameAnalyticsQueue::Event> batch_;  // the events of the request under way
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsClient.h"
 
 namespace Framework::Managers::Analytics::Networks {
 

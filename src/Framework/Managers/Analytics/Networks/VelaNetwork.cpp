@@ -1,6 +1,6 @@
 #include "Framework/Managers/Analytics/Networks/VelaNetwork.h"
 
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsClient.h"
 
 namespace Framework::Managers::Analytics::Networks {
 

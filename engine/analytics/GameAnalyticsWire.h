@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/GameAnalyticsQueue.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/GameAnalyticsQueue.h"
 
 namespace engine {
 

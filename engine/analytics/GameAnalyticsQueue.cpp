@@ -1,4 +1,4 @@
-#include "engine/platform/GameAnalyticsQueue.h"
+#include "engine/analytics/GameAnalyticsQueue.h"
 
 #include <sqlite3.h>
 

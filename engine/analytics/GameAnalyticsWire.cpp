@@ -1,4 +1,4 @@
-#include "engine/platform/GameAnalyticsWire.h"
+#include "engine/analytics/GameAnalyticsWire.h"
 
 #include <arpa/inet.h>
 #include <sys/utsname.h>

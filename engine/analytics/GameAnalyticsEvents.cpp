@@ -1,4 +1,4 @@
-#include "engine/platform/GameAnalyticsEvents.h"
+#include "engine/analytics/GameAnalyticsEvents.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/GameAnalyticsWire.h"
+#include "engine/analytics/GameAnalyticsWire.h"
 
 namespace engine {
 

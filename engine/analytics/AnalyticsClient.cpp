@@ -1,4 +1,4 @@
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/analytics/AnalyticsClient.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/GameAnalyticsHttpClient.h"
+#include "engine/analytics/GameAnalyticsSender.h"
 
 namespace engine {
 

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/GameAnalyticsQueue.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/GameAnalyticsQueue.h"
 
 namespace engine {
 
