@@ -4,6 +4,7 @@
 // Every Object includes this, so a class that declares such a field has it.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -36,6 +37,15 @@ struct FloatArrayOps {
     }
     static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
 };
+// A range on a vector field bounds each of its numbers.
+template <class T>
+struct FloatArrayRange {
+    using type = float;
+    static std::span<const float> Elements(const T& v) { return {FloatArrayOps<T>::Data(v), FloatArrayOps<T>::kCount}; }
+};
+template <> struct RangeElement<Vector2> : FloatArrayRange<Vector2> {};
+template <> struct RangeElement<Vector3> : FloatArrayRange<Vector3> {};
+template <> struct RangeElement<Vector4> : FloatArrayRange<Vector4> {};
 template <> struct FieldOps<Vector2> : FloatArrayOps<Vector2> {};
 template <> struct FieldOps<Vector3> : FloatArrayOps<Vector3> {};
 template <> struct FieldOps<Vector4> : FloatArrayOps<Vector4> {};

@@ -18,9 +18,11 @@ float WrapDegrees(float degrees) {
 }  // namespace
 
 void Transform::Describe(reflect::Fields<Transform>& f) {
-    f.property("position", &Transform::localPosition, &Transform::set_localPosition)
-        .property("rotation", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
-        .property("scale", &Transform::localScale, &Transform::set_localScale);
+    // Far beyond any scene (objects are parked at 9999), yet small enough
+    // that physics and the camera still compute with it.
+    f.property("position", &Transform::localPosition, &Transform::set_localPosition, {-kMaxAuthoredPosition, kMaxAuthoredPosition})
+        .property("rotation", &Transform::localEulerAngles, &Transform::set_localEulerAngles, {-kMaxAuthoredAngle, kMaxAuthoredAngle})
+        .property("scale", &Transform::localScale, &Transform::set_localScale, {-kMaxAuthoredScale, kMaxAuthoredScale});
 }
 
 Transform::~Transform() = default;

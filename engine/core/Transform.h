@@ -20,6 +20,10 @@ enum class Space { World, Self };
 class Transform : public Component {
     PARCEL_TYPE(Transform, ::engine::Component)
 public:
+    // The bounds of what a scene or template file may author.
+    static constexpr float kMaxAuthoredPosition = 1.0e6f;  // units from the parent, on each axis
+    static constexpr float kMaxAuthoredAngle = 3600.0f;     // degrees, ten turns either way
+    static constexpr float kMaxAuthoredScale = 1.0e4f;
     static void Describe(reflect::Fields<Transform>& f);
 
     ~Transform() override;

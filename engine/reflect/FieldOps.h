@@ -150,10 +150,65 @@ struct FieldOps<TypeRef<Base>> {
     static void Copy(TypeRef<Base>& value, const TypeRef<Base>& source, const CopyContext&) { value = source; }
 };
 
+// The bounds an authored number must keep: a value outside them is refused
+// when the file is read, so nothing downstream meets it (a speed of 1e9, a
+// position at the float maximum). For a vector, each of its numbers.
+template <class N>
+struct Range {
+    N min;
+    N max;
+};
+// The number type a Range of a field of type V holds: V itself for a
+// number; value types made of numbers say theirs (engine/core/Fields.h).
+template <class V>
+struct RangeElement {
+    using type = V;
+};
+template <class V>
+void CheckWithin(const V& value, const Range<typename RangeElement<V>::type>& range) {
+    if constexpr (std::is_arithmetic_v<V>) {
+        if (value >= range.min && value <= range.max) return;
+        const auto text = [](auto n) {
+            OrderedJson j = n;
+            return j.dump();
+        };
+        throw ReadError("the number " + text(value) + " is outside the range " + text(range.min) + " to " +
+                        text(range.max));
+    } else {
+        for (const auto& element : RangeElement<V>::Elements(value)) CheckWithin(element, range);
+    }
+}
+
 // Collects a class's fields from its Describe function.
 template <class C>
 class Fields {
 public:
+    // A number field (or a vector of numbers) that must lie within range.
+    template <class Owner, class V>
+    Fields& operator()(const char* name, V Owner::*member, Range<typename RangeElement<V>::type> range) {
+        (*this)(name, member);
+        fields_.back().read = [member, range](void* object, const Json& in, ReadContext& context) {
+            V value{};
+            FieldOps<V>::Read(value, in, context);
+            CheckWithin(value, range);
+            static_cast<C*>(object)->*member = value;
+        };
+        return *this;
+    }
+    // A property of numbers that must lie within range.
+    template <class V>
+    Fields& property(const char* name, V (C::*getter)() const, void (C::*setter)(V),
+                     Range<typename RangeElement<std::decay_t<V>>::type> range) {
+        property(name, getter, setter);
+        fields_.back().read = [setter, range](void* object, const Json& in, ReadContext& context) {
+            std::decay_t<V> value{};
+            FieldOps<std::decay_t<V>>::Read(value, in, context);
+            CheckWithin(value, range);
+            (static_cast<C*>(object)->*setter)(value);
+        };
+        return *this;
+    }
+
     template <class Owner, class V>
     Fields& operator()(const char* name, V Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>, "field of another class");

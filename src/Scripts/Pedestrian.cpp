@@ -10,7 +10,8 @@ using Framework::Managers::Sound::SoundManager;
 
 void Pedestrian::Describe(engine::reflect::Fields<Pedestrian>& f) {
     f("state", &Pedestrian::state)("bodies", &Pedestrian::bodies)("boxCollider", &Pedestrian::boxCollider)(
-        "animator", &Pedestrian::animator)("speed", &Pedestrian::speed)("distance", &Pedestrian::distance);
+        "animator", &Pedestrian::animator)("speed", &Pedestrian::speed, {0.0f, kMaxSpeed})(
+        "distance", &Pedestrian::distance, {0.0f, kMaxDistance});
 }
 
 void Pedestrian::OnCreate() { ShowOneBodyAtRandom(bodies); }

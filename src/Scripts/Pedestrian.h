@@ -21,6 +21,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> bodies;
     engine::Ref<engine::BoxCollider> boxCollider;
     engine::Ref<engine::Animator> animator;
+    // What a level file may author: a walker's pace, the length of its beat.
+    static constexpr float kMaxSpeed = 10.0f;
+    static constexpr float kMaxDistance = 50.0f;
     float speed = 1.0f;
     float distance = 10.0f;
 

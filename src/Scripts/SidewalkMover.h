@@ -14,6 +14,9 @@ class SidewalkMover : public engine::Component {
     PARCEL_TYPE(SidewalkMover, ::engine::Component)
 public:
     engine::Ref<Goal> goal;
+    // What a level file may author: a sidewalk's length, a walker's pace.
+    static constexpr float kMaxDistance = 50.0f;
+    static constexpr float kMaxSpeed = 10.0f;
     float distance = 6.0f;  // units from the placed spot to the far turn
     float speed = 1.5f;     // units a second
 
