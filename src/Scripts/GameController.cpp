@@ -1,9 +1,12 @@
 #include "Scripts/GameController.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
+#include "Scripts/Finish.h"
 #include "Scripts/UIHolder.h"
 #include "Utils/CoroutineUtils.h"
 #include "Utils/TransformUtils.h"
@@ -37,7 +40,28 @@ void GameController::OnCreate() {
         defaultCameraPosition = gameCamera->transform().localPosition();
     else
         engine::Log::Error("[GameController] No game camera on '" + gameObject().name() + "'.");
+    CheckLevels();
     GameControllerBase::OnCreate();
+}
+
+void GameController::CheckLevels() const {
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const Level* level = levels[i].get();
+        if (level && level->gameObject().GetComponentsInChildren<Finish>(true).empty())
+            engine::Log::Error("[GameController] Level " + std::to_string(i + 1) + " ('" + level->gameObject().name() +
+                               "') has no Finish: a run there could never be cleared.");
+    }
+}
+
+void GameController::AddScore(int points) {
+    const long long sum = static_cast<long long>(score) + points;
+    const long long capped = std::clamp<long long>(sum, 0, std::numeric_limits<int>::max());
+    if (capped != sum && !scoreCapped_) {
+        scoreCapped_ = true;
+        engine::Log::Warning("[GameController] The score stops at " + std::to_string(capped) + "; " +
+                             std::to_string(points) + " more would not fit.");
+    }
+    score = static_cast<int>(capped);
 }
 
 void GameController::OnUpdate() { GameControllerBase::OnUpdate(); }
@@ -64,6 +88,7 @@ void GameController::BuildLevel() {
 void GameController::Reset() {
     state = State::None;
     score = 0;
+    scoreCapped_ = false;
     if (!vehicle) {
         engine::Log::Error("[GameController] No vehicle on '" + gameObject().name() + "'; nothing to reset.");
         return;

@@ -50,6 +50,13 @@ public:
     void LoadLevel();
     // State, score, truck and camera back to their start values.
     void Reset();
+    // Adds a catch's points to the run's score. The score stops at the
+    // largest int rather than wrapping, with one warning line a run.
+    void AddScore(int points);
+    // Checks the authored levels once the scene has them: a level without a
+    // finish line could never be cleared, so each such level is an error
+    // line that names its template.
+    void CheckLevels() const;
 
 protected:
     void OnCreate() override;
@@ -61,6 +68,7 @@ private:
     static inline engine::Ref<GameController> instance_;
     engine::Vector3 defaultVehiclePosition{0.0f};
     engine::Vector3 defaultCameraPosition{0.0f};
+    bool scoreCapped_ = false;  // this run's score has met the largest int
 };
 
 // Raises a hook when something listens to it.

@@ -33,10 +33,11 @@ void ShowOneBodyAtRandom(const std::vector<engine::Ref<engine::GameObject>>& bod
 }
 
 void Goal::OnCreate() {
-    if (points < 100 || points % 100 != 0) {
+    if (points < 100 || points > kMaxPoints || points % 100 != 0) {
         // The score counts in hundreds; a level file's typo must not skew it.
         engine::Log::Error("[Goal] '" + gameObject().name() + "' has points " + std::to_string(points) +
-                           "; a receiver is worth a positive multiple of 100, so it scores 100.");
+                           "; a receiver is worth a positive multiple of 100 up to " + std::to_string(kMaxPoints) +
+                           ", so it scores 100.");
         points = 100;
     }
     if (arrow) {
@@ -84,7 +85,7 @@ void Goal::OnTriggerEnter(engine::Collider& other) {
     }
     if (receiverAnimator) receiverAnimator->Play("Cheering");
     if (GameController* controller = GameController::Instance())
-        controller->score += points;
+        controller->AddScore(points);
     else
         engine::Log::Error("[Goal] No GameController; '" + gameObject().name() + "' scores nothing.");
     if (first && !PlayEvents::OnCatch.empty()) PlayEvents::OnCatch.Invoke(*this);

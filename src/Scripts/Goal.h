@@ -21,6 +21,8 @@ public:
     engine::Ref<engine::BoxCollider> boxCollider;
     engine::Ref<engine::ParticleSystem> goalEffect;
     engine::Ref<engine::Animator> receiverAnimator;
+    // A hundred times a plain receiver at most.
+    static constexpr int kMaxPoints = 10000;
     int points = 100;
     // Per body, the height in that body's frame where a caught parcel comes
     // to rest, visibly inside it; a body without one uses DEFAULT_CATCH_HEIGHT.

@@ -1,6 +1,9 @@
 // The game controller: level copies, reset, and the state rules of the loop.
 
+#include <limits>
+
 #include "GameTestSupport.h"
+#include "engine/physics/Collider.h"
 
 namespace {
 
@@ -147,6 +150,63 @@ TEST_F(GameControllerTest, ClearedAtHomeRunsTheWholeClearedSequence) {
               (std::vector{gametest::Call(gametest::LevelEventType::Complete, 1, 0)}));
     EXPECT_EQ(PlayedCount("Toure"), 1);
     EXPECT_EQ(PlayedCount("Panpare"), 1);
+}
+
+TEST_F(GameControllerTest, ALevelWithoutAFinishIsAnErrorAtLoadThatNamesIt) {
+    engine::GameObject* go = world().CreateGameObject("GameController");
+    go->SetActive(false);
+    auto* controller = go->AddComponent<GameController>();
+    for (int n = 1; n <= 3; ++n) controller->levels.emplace_back(MakeLevelTemplate(n, n != 2)->GetComponent<Level>());
+    go->SetActive(true);
+    ASSERT_EQ(log.Count("[GameController] Level 2 ('Level2') has no Finish: a run there could never be cleared."), 1)
+        << ::testing::PrintToString(log.texts());
+    const auto noFinish = std::count_if(log.lines.begin(), log.lines.end(),
+                                        [](const auto& line) { return line.text.find("no Finish") != std::string::npos; });
+    EXPECT_EQ(noFinish, 1) << "levels 1 and 3 have theirs";
+}
+
+TEST_F(GameControllerTest, TwoFinishLinesClearTheLevelOnce) {
+    MakeGame(2);
+    game->state = State::Playing;
+    engine::GameObject* first = MakeFromTemplate("Finish", engine::Vector3(0.0f));
+    engine::GameObject* second = MakeFromTemplate("Finish", engine::Vector3(3.0f, 0.0f, 0.0f));
+    engine::Collider* body = truck->gameObject().GetComponentInChildren<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->CompareTag("Vehicle"));
+    world().DeliverTrigger(*first, *body);
+    RunFor(0.1f);
+    world().DeliverTrigger(*second, *body);  // the truck drives on over the second line
+    RunFor(1.5f);
+    EXPECT_EQ(game->state, State::Cleared);
+    EXPECT_EQ(RecordingNetwork::levelEvents,
+              (std::vector{gametest::Call(gametest::LevelEventType::Complete, 1, 0)}));
+    EXPECT_EQ(PlayedCount("Toure"), 1);
+}
+
+// The score stops at the largest int, with one warning a run, instead of wrapping.
+TEST_F(GameControllerTest, TheScoreSaturatesInsteadOfWrapping) {
+    MakeGame(1);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        int score, points;
+        int afterTwo;  // catches
+        int warnings;
+    } cases[] = {{0, 100, 200, 0}, {kMax - 1000, 500, kMax, 0}, {kMax - 50, 100, kMax, 1},
+                 {kMax, 10000, kMax, 1}, {1000000000, 2000000000, kMax, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        game->Reset();
+        log.Clear();
+        game->score = c.score;
+        game->AddScore(c.points);
+        game->AddScore(c.points);
+        EXPECT_EQ(game->score, c.afterTwo);
+        const auto warnings = std::count_if(log.lines.begin(), log.lines.end(), [](const auto& line) {
+            return line.type == engine::LogType::Warning &&
+                   line.text.rfind("[GameController] The score stops at 2147483647; ", 0) == 0;
+        });
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 }  // namespace

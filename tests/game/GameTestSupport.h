@@ -30,6 +30,7 @@
 #include "Framework/Managers/Analytics/AnalyticsNetwork.h"
 #include "Framework/Managers/PlayerData/PlayerDataManager.h"
 #include "Framework/Managers/Sound/SoundManager.h"
+#include "Scripts/Finish.h"
 #include "Scripts/GameController.h"
 #include "Scripts/InputManager.h"
 #include "Scripts/UIHolder.h"
@@ -267,14 +268,22 @@ protected:
     }
 
     // Level template n: its start marker at (4n, 0, 2); a copy therefore
-    // lies at (-4n, 0, 0).
-    engine::GameObject* MakeLevelTemplate(int n) {
+    // lies at (-4n, 0, 0). A finish line far ahead, which the tests reach
+    // by raising the cleared hook.
+    engine::GameObject* MakeLevelTemplate(int n, bool withFinish = true) {
         auto root = engine::World::CreateDetached("Level" + std::to_string(n));
         auto marker = engine::World::CreateDetached("Start");
         marker->transform().set_localPosition(engine::Vector3(4.0f * static_cast<float>(n), 0.0f, 2.0f));
         auto* level = root->AddComponent<Level>();
         level->startPosition = &marker->transform();
         marker->transform().SetParent(&root->transform(), false);
+        if (withFinish) {
+            auto finish = engine::World::CreateDetached("Finish");
+            finish->AddComponent<Finish>();
+            finish->transform().set_localPosition(engine::Vector3(1000.0f, 0.0f, 0.0f));
+            finish->transform().SetParent(&root->transform(), false);
+            templates_.push_back(std::move(finish));
+        }
         engine::World::MarkTemplate(*root);
         templates_.push_back(std::move(marker));  // children before their parent
         templates_.push_back(std::move(root));

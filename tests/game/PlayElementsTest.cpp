@@ -84,7 +84,7 @@ TEST_F(PlayElementsTest, TheBonusReceiverIsSmallerThanAPlainOne) {
 }
 
 TEST_F(PlayElementsTest, PointsThatAreNoPositiveMultipleOfAHundredAreRefusedAndScoreAHundred) {
-    for (const int points : {150, 0, -100, 99}) {
+    for (const int points : {150, 0, -100, 99, 10100, 1000000000}) {
         SCOPED_TRACE(points);
         log.Clear();
         game->score = 0;
