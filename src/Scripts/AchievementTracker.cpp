@@ -1,6 +1,7 @@
 #include "Scripts/AchievementTracker.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Framework/Android/ToastMessage.h"
 #include "Framework/Managers/Social/SocialManager.h"
@@ -68,19 +69,29 @@ std::string AchievementTracker::Title(Kind kind) const {
     return index < titles.size() && titles[index] ? titles[index]->Text() : std::string();
 }
 
-bool AchievementTracker::unlocked(Kind kind) const {
-    return (StoredNumber::Read(kUnlockedKey, 0) >> static_cast<int>(kind)) & 1;
+long long AchievementTracker::StoredUnlocked() const {
+    return StoredNumber::ReadWithin(kUnlockedKey, 0, StoredNumber::AllFlags(kKindCount), 0);
 }
 
-int AchievementTracker::delivered() const {
-    return static_cast<int>(std::max(0LL, StoredNumber::Read(kDeliveredKey, 0)));
+long long AchievementTracker::StoredDelivered() const {
+    return StoredNumber::ReadWithin(kDeliveredKey, 0, std::numeric_limits<long long>::max(), 0);
 }
+
+bool AchievementTracker::unlocked(Kind kind) const {
+    return ((StoredUnlocked() | unlockedHere_) >> static_cast<int>(kind)) & 1;
+}
+
+long long AchievementTracker::delivered() const { return std::max(StoredDelivered(), deliveredHere_); }
 
 void AchievementTracker::Unlock(Kind kind) {
-    const long long noted = StoredNumber::Read(kUnlockedKey, 0);
+    if (Id(kind).empty()) return;
     const long long bit = 1LL << static_cast<int>(kind);
-    if ((noted & bit) || Id(kind).empty()) return;
+    const long long noted = StoredUnlocked();
+    if (noted & bit) return;
+    // Written again while the store has not taken it; shown only once.
     StoredNumber::Write(kUnlockedKey, noted | bit);
+    if (unlockedHere_ & bit) return;
+    unlockedHere_ |= bit;
     SocialManager* social = Social();
     // Our note of it may have been lost (an unreadable store entry) while the
     // service still holds it: it was unlocked before, so no second toast.
@@ -91,7 +102,14 @@ void AchievementTracker::Unlock(Kind kind) {
 }
 
 void AchievementTracker::OnCatch(Goal&) {
-    const int total = delivered() + 1;
+    const long long before = delivered();
+    if (before == std::numeric_limits<long long>::max() && !warnedFull_) {
+        engine::Log::Warning("[AchievementTracker] " + std::string(kDeliveredKey) + " stays at " +
+                             std::to_string(before) + ", the largest count.");
+        warnedFull_ = true;
+    }
+    const long long total = before == std::numeric_limits<long long>::max() ? before : before + 1;
+    deliveredHere_ = total;
     StoredNumber::Write(kDeliveredKey, total);
     Unlock(Kind::FirstDelivery);
     if (total >= kParcelsGoal) {
@@ -99,7 +117,7 @@ void AchievementTracker::OnCatch(Goal&) {
     } else if (SocialManager* social = Social()) {
         // The way to fifty shows on the achievements screen as it fills.
         const std::string& id = Id(Kind::FiftyParcels);
-        if (!id.empty()) social->ReportProgress(id, 100.0 * total / kParcelsGoal);
+        if (!id.empty()) social->ReportProgress(id, 100.0 * static_cast<double>(total) / kParcelsGoal);
     }
 }
 
@@ -122,10 +140,10 @@ void AchievementTracker::OnCleared() {
                      [](const Pedestrian* p) { return p->state == Pedestrian::State::Dead; }))
         Unlock(Kind::NoPedestrianHit);
 
-    long long cleared = StoredNumber::Read(kClearedKey, 0);
+    long long cleared = StoredNumber::ReadWithin(kClearedKey, 0, StoredNumber::AllFlags(count), 0);
     if (level >= 1 && level <= 62) cleared |= 1LL << (level - 1);
     StoredNumber::Write(kClearedKey, cleared);
-    const long long all = count >= 1 && count <= 62 ? (1LL << count) - 1 : -1;
+    const long long all = count >= 1 && count <= 62 ? StoredNumber::AllFlags(count) : -1;
     if (all > 0 && (cleared & all) == all) Unlock(Kind::AllLevels);
 }
 

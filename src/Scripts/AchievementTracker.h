@@ -41,7 +41,8 @@ public:
     static long long BestScore(int level);
 
     bool unlocked(Kind kind) const;
-    int delivered() const;
+    // Parcels delivered in all; it stops at the largest count rather than wrap.
+    long long delivered() const;
     // The title in the current language ("" without one).
     std::string Title(Kind kind) const;
 
@@ -55,6 +56,16 @@ private:
     void OnCleared();
     void Unlock(Kind kind);
     const std::string& Id(Kind kind) const;
+    // The stored notes; a note that no play can make (a negative count, a
+    // flag beyond those there are) is refused with an error line.
+    long long StoredUnlocked() const;
+    long long StoredDelivered() const;
+
+    // What this session did, whether or not the store took it (a full disk):
+    // an unlock toasts once and the count goes on.
+    long long unlockedHere_ = 0;
+    long long deliveredHere_ = 0;
+    bool warnedFull_ = false;
 
     static inline engine::Ref<AchievementTracker> instance_;
 };

@@ -7,8 +7,7 @@
 #include "engine/core/Log.h"
 
 int LevelChoice::HighestReached() {
-    const long long level = StoredNumber::Read(kHighestLevelKey, 1);
-    return level < 1 || level > 1000000 ? 1 : static_cast<int>(level);
+    return static_cast<int>(StoredNumber::ReadWithin(kHighestLevelKey, 1, 1000000, 1));
 }
 
 void LevelChoice::Reach(int level) {

@@ -1,11 +1,17 @@
 #include "Scripts/StoredNumber.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
 
 long long StoredNumber::Read(const std::string& key, long long fallback) {
+    return ReadWithin(key, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), fallback);
+}
+
+long long StoredNumber::ReadWithin(const std::string& key, long long min, long long max, long long fallback) {
     if (!engine::PlayerPrefs::HasKey(key)) return fallback;
     const std::string text = engine::PlayerPrefs::GetString(key);
     long long value = 0;
@@ -15,7 +21,17 @@ long long StoredNumber::Read(const std::string& key, long long fallback) {
                            " is used instead.");
         return fallback;
     }
+    if (value < min || value > max) {
+        engine::Log::Error("[StoredNumber] The stored " + key + " (" + text + ") is outside " + std::to_string(min) +
+                           " to " + std::to_string(max) + "; " + std::to_string(fallback) + " is used instead.");
+        return fallback;
+    }
     return value;
+}
+
+long long StoredNumber::AllFlags(int count) {
+    const int bits = std::clamp(count, 0, 62);
+    return (1LL << bits) - 1;
 }
 
 bool StoredNumber::Write(const std::string& key, long long value) {
