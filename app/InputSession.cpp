@@ -27,6 +27,16 @@ int InputSession::Prepare(Options& options, std::string& error) {
             return 2;
         }
         if (recordedDt && !options.fixedDt) options.fixedDt = recordedDt;
+        if (const std::optional<int> recordedLevel = recording->header.level) {
+            if (options.level && *options.level != *recordedLevel) {
+                error = "--level " + std::to_string(*options.level) + " differs from the recording's level " +
+                        std::to_string(*recordedLevel) + "; the replay would not repeat the run";
+                return 2;
+            }
+            options.level = recordedLevel;  // --level's own check says when the game has no such level
+            engine::Log::Info("[Replay] The recording started at level " + std::to_string(*recordedLevel) +
+                              "; so does the replay.");
+        }
         if (!recordedDt)
             engine::Log::Warning("[Replay] The recording ran on real time; its replay may not repeat the run.");
         seed_ = recording->header.seed;
@@ -45,6 +55,7 @@ int InputSession::Prepare(Options& options, std::string& error) {
     }
     recordPath_ = options.record;
     fixedDt_ = options.fixedDt;
+    level_ = options.level;
     return 0;
 }
 
@@ -78,6 +89,7 @@ bool InputSession::Install(engine::World& world, bool headless, std::string& err
         engine::RecordingHeader header;
         header.seed = seed_;
         header.fixedDt = fixedDt_;
+        header.level = level_;
         header.screenWidth = engine::Screen::width();
         header.screenHeight = engine::Screen::height();
         recorder_ = engine::InputRecorder::Open(recordPath_, header, error);  // taps Input itself

@@ -4,7 +4,8 @@
 // FILE) and the replayer (--replay FILE), and the seed of engine::Random.
 //
 // A run with --fixed-dt is seeded with a fixed number, so two such runs with
-// the same flags repeat exactly; a replay takes the seed of its recording.
+// the same flags repeat exactly; a replay takes the seed of its recording,
+// and its start level (--level) too.
 // Under --autoplay or --replay the window's own pointer and back-key events
 // are dropped, so a hand on the mouse cannot disturb the run.
 
@@ -58,6 +59,7 @@ private:
     std::optional<long> replayFrames_;  // frames a replay runs when --frames does not say
     std::string recordPath_;
     std::optional<float> fixedDt_;
+    std::optional<int> level_;  // --level, or a replay's recorded start level
     std::unique_ptr<AutoPlayer> bot_;
     std::unique_ptr<engine::InputRecorder> recorder_;
     std::unique_ptr<engine::InputReplayer> replayer_;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,28 @@ double Decimal(float value) {
     return std::strtod(text, nullptr);
 }
 
+// One line, without its newline, of at most kMaxLineBytes: a longer one
+// (a file that has no newlines at all) is not read on, and tooLong says so.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::istreambuf_iterator<char> it(in), end;
+    if (it == end) return false;
+    for (; it != end; ++it) {
+        const char c = *it;
+        if (c == '\n') {
+            ++it;
+            return true;
+        }
+        if (line.size() == InputRecording::kMaxLineBytes) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(c);
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* ToString(InputEvent::Kind kind) {
@@ -75,6 +98,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, cons
         line["fixedDt"] = nullptr;
     if (header.screenWidth > 0 && header.screenHeight > 0)
         line["screen"] = Json::array({header.screenWidth, header.screenHeight});
+    if (header.level) line["level"] = *header.level;
     recorder->out_ << line.dump() << '\n';
     recorder->out_.flush();
     if (!recorder->out_) {
@@ -137,8 +161,12 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
     bool haveHeader = false;
     bool ended = false;
     std::int64_t lastFrame = 0;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (ReadLine(in, text, tooLong)) {
         ++lineNumber;
+        if (tooLong)
+            return fail(lineNumber, "longer than " + std::to_string(InputRecording::kMaxLineBytes) +
+                                        " bytes; a recording's lines are short");
         // The parser would take a NUL for the end of the line and ignore the rest.
         if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
             return fail(lineNumber, "a NUL byte at column " + std::to_string(nul + 1) + "; a recording is text");
@@ -178,6 +206,12 @@ std::optional<InputRecording> InputRecording::Load(const std::string& path, std:
                                                 std::to_string(RecordingHeader::kMaxScreenSide) + " each");
                 recording.header.screenWidth = (*screen)[0].get<int>();
                 recording.header.screenHeight = (*screen)[1].get<int>();
+            }
+            if (auto level = line.find("level"); level != line.end()) {
+                if (!level->is_number_unsigned() || *level < 1 || *level > RecordingHeader::kMaxLevel)
+                    return fail(lineNumber, "the header's level must be a level number from 1 to " +
+                                                std::to_string(RecordingHeader::kMaxLevel));
+                recording.header.level = level->get<int>();
             }
             haveHeader = true;
             continue;

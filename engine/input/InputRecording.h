@@ -7,7 +7,8 @@
 //   {"format":"parcel-input-recording","version":1,"seed":7,"fixedDt":0.02,"screen":[540,960]}
 // ("fixedDt" is null for a run on real time; "screen", the size in pixels
 // that the pointer positions refer to, at most kMaxScreenSide a side, may be
-// left out). Then one line per event, in
+// left out; "level", the level the run was started at, is there when it was
+// asked for, as in {...,"level":3}). Then one line per event, in
 // the order fed, with the index of the input phase that applied it:
 //   {"frame":12,"event":"down","x":270.0,"y":480.0}
 //   {"frame":13,"event":"move","x":270.0,"y":500.0}
@@ -15,7 +16,8 @@
 //   {"frame":40,"event":"back"}
 // and, when the run ended normally, the number of frames it ran:
 //   {"frame":2400,"event":"end"}
-// A NUL byte anywhere makes the file unreadable: a recording is text.
+// A NUL byte anywhere makes the file unreadable: a recording is text. So
+// does a line longer than kMaxLineBytes, which no recorder writes.
 
 #include <cstdint>
 #include <fstream>
@@ -34,10 +36,13 @@ struct RecordingHeader {
     // A headless replay makes a screen of the recorded size: a side larger
     // than any display is refused.
     static constexpr int kMaxScreenSide = 8192;
+    // Far above any level list; it keeps the number an int.
+    static constexpr int kMaxLevel = 100000;
     std::uint32_t seed = 0;        // engine::Random's seed for the run
     std::optional<float> fixedDt;  // seconds per frame; none: real time
     int screenWidth = 0;           // pixels; 0: not known
     int screenHeight = 0;
+    std::optional<int> level;      // the level the run was started at; none: the record's own
 };
 
 struct RecordedEvent {
@@ -77,6 +82,9 @@ struct InputRecording {
     RecordingHeader header;
     std::vector<RecordedEvent> events;  // in file order; frames never decrease
     std::optional<std::int64_t> frames;  // from the end line, when there is one
+
+    // The longest line read; the header and event lines are far shorter.
+    static constexpr std::size_t kMaxLineBytes = 4096;
 
     // Reads and checks a recording: the header's format tag and version,
     // every line an object of a known event with the fields it needs, frames

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,31 @@ TEST_F(BotFlagsTest, ALevelFlagStartsTheRunThereAndALevelTheGameLacksIsRefused) 
     EXPECT_EQ(Parcel("--autoplay --level 999 --fixed-dt 0.02 --frames 600", "missing", &errors), 2);
     EXPECT_NE(errors.find("--level 999: the game has "), std::string::npos) << errors;
     EXPECT_TRUE(LevelCalls("missing").empty()) << "no level was started";
+}
+
+TEST_F(BotFlagsTest, ARecordingCarriesItsStartLevelIntoTheReplay) {
+    const std::string recording = (dir / "third.rec").string();
+    ASSERT_EQ(Parcel("--autoplay --level 3 --fixed-dt 0.02 --frames 700 --record " + recording, "recorded"), 0);
+    const auto calls = LevelCalls("recorded");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "level_started 3 0");
+    std::string errors;
+    ASSERT_EQ(Parcel("--replay " + recording, "replayed", &errors), 0) << errors;
+    EXPECT_EQ(LevelCalls("replayed"), calls) << "level 3 again, not level 1";
+    EXPECT_NE(errors.find("[Replay] The recording started at level 3; so does the replay."), std::string::npos) << errors;
+
+    // A replay that cannot start there says so.
+    EXPECT_EQ(Parcel("--replay " + recording + " --level 2", "other", &errors), 2);
+    EXPECT_NE(errors.find("--level 2 differs from the recording's level 3"), std::string::npos) << errors;
+    std::ifstream in(recording);
+    std::string header, rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    header = rest.substr(0, rest.find('\n'));
+    const std::size_t at = header.find("\"level\":3");
+    ASSERT_NE(at, std::string::npos) << header;
+    rest.replace(at, 9, "\"level\":999");
+    std::ofstream(recording, std::ios::trunc) << rest;
+    EXPECT_EQ(Parcel("--replay " + recording, "missing", &errors), 2);
+    EXPECT_NE(errors.find("--level 999: the game has "), std::string::npos) << errors;
 }
 
 TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {

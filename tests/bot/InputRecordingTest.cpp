@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -153,6 +154,63 @@ TEST_F(InputRecordingTest, TheHeaderScreenIsBoundedAndANulByteIsAnError) {
         EXPECT_FALSE(recording);
         EXPECT_EQ(error.rfind(file.string() + ":", 0), 0u) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The header's start level, and a line length cap: a file without newlines
+// (/dev/zero) is refused after its first few kilobytes, not read whole.
+TEST_F(InputRecordingTest, TheHeaderCarriesAStartLevelAndALineHasALengthCap) {
+    const std::string head = R"({"format":"parcel-input-recording","version":1,"seed":1,"fixedDt":0.02)";
+    const struct {
+        std::string text;
+        std::optional<int> level;  // what loads
+        const char* error;         // null: it loads
+    } cases[] = {
+        {head + "}\n", std::nullopt, nullptr},
+        {head + R"(,"level":3})" "\n", 3, nullptr},
+        {head + R"(,"level":100000})" "\n", 100000, nullptr},
+        {head + R"(,"level":0})" "\n", std::nullopt, ":1: the header's level must be a level number from 1 to 100000"},
+        {head + R"(,"level":-3})" "\n", std::nullopt, "the header's level"},
+        {head + R"(,"level":"3"})" "\n", std::nullopt, "the header's level"},
+        {head + R"(,"level":100001})" "\n", std::nullopt, "the header's level"},
+        {head + "}\n" + std::string(engine::InputRecording::kMaxLineBytes, ' ') + "\n", std::nullopt, nullptr},
+        {head + "}\n" + std::string(engine::InputRecording::kMaxLineBytes + 1, ' ') + "\n", std::nullopt,
+         ":2: longer than 4096 bytes"},
+        {std::string(100000, 'x'), std::nullopt, ":1: longer than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        std::ofstream(file, std::ios::binary) << c.text;
+        std::string error;
+        const auto recording = engine::InputRecording::Load(file.string(), error);
+        if (!c.error) {
+            ASSERT_TRUE(recording) << error;
+            EXPECT_EQ(recording->header.level, c.level);
+            continue;
+        }
+        EXPECT_FALSE(recording);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(engine::InputRecording::Load("/dev/zero", error));
+    EXPECT_EQ(error, "/dev/zero:1: longer than 4096 bytes; a recording's lines are short");
+
+    // The recorder writes the level it was given, and only then.
+    for (const std::optional<int> level : {std::optional<int>(), std::optional<int>(7)}) {
+        engine::RecordingHeader header;
+        header.seed = 5;
+        header.level = level;
+        auto recorder = engine::InputRecorder::Open(file.string(), header, error);
+        ASSERT_TRUE(recorder) << error;
+        recorder->Finish(0);
+        recorder.reset();
+        const auto back = engine::InputRecording::Load(file.string(), error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->header.level, level);
     }
 }
 
