@@ -23,6 +23,9 @@ namespace engine {
 class FramePhaseHooks {
 public:
     std::function<void(float fixedDelta)> physicsStep;  // simulate and deliver contacts
+    // Work of the platform's UI thread, where a test has it run on the main
+    // thread at this fixed phase (just before input) instead of on a thread.
+    std::function<void()> uiThread;
     std::function<void()> input;
     std::function<void(float scaledDelta, float unscaledDelta)> tweens;  // after the tweening library's update
     std::function<void()> render;

@@ -21,6 +21,7 @@ void FrameLoop::Run(float realDelta) {
 
     world.RunFixedSteps();
 
+    if (hooks.uiThread) hooks.uiThread();
     if (hooks.input) hooks.input();  // the window pumps its events into Input
     Input::BeginFrame();
 

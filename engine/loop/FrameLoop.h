@@ -10,7 +10,7 @@
 //      between frames), so none of it takes part in this frame
 //   1. physics steps as time requires: OnFixedUpdate, then the simulation
 //      step, then contacts and trigger entries
-//   2. input
+//   2. input (after the platform's UI-thread work, where a test runs it here)
 //   3. OnStart of components that have not started
 //   4. OnUpdate
 //   5. routines waiting for nothing, for seconds or for another routine

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/ui/ToastOverlay.h"
 
 namespace engine::java {
@@ -36,9 +37,10 @@ constexpr int kLengthLong = 1;
 
 }  // namespace
 
-DesktopJavaBridge::DesktopJavaBridge() : DesktopJavaBridge(DesktopEntries()) {}
+DesktopJavaBridge::DesktopJavaBridge(UiThreadMode mode) : DesktopJavaBridge(DesktopEntries(), mode) {}
 
-DesktopJavaBridge::DesktopJavaBridge(DesktopEntries apps) : apps_(std::move(apps)) {
+DesktopJavaBridge::DesktopJavaBridge(DesktopEntries apps, UiThreadMode mode) : apps_(std::move(apps)) {
+    ui_->framePhase = mode == UiThreadMode::FramePhase;
     using K = Obj::Kind;
     playerClass_ = Obj::Make(K::Class, kPlayerClassName);
     toastClass_ = Obj::Make(K::Class, kToastClass);
@@ -230,6 +232,20 @@ void DesktopJavaBridge::Launch(const Obj& intent) {
 }
 
 void DesktopJavaBridge::PostToUiThread(std::function<void()> run) {
+    if (ui_->framePhase) {
+        {
+            std::lock_guard lock(ui_->mutex);
+            if (ui_->stopping) return;
+            ui_->queue.push_back(std::move(run));
+            ++ui_->unfinished;
+        }
+        // Posted from the main thread, so the world at hand is the one the
+        // frame loop steps; a world made since the last post gets the phase too.
+        World::Get().hooks().uiThread = [ui = std::weak_ptr<UiThread>(ui_)] {
+            if (const std::shared_ptr<UiThread> self = ui.lock()) UiThread::RunPosted(self);
+        };
+        return;
+    }
     bool runHere = false;
     {
         std::lock_guard lock(ui_->mutex);
@@ -282,7 +298,32 @@ void DesktopJavaBridge::UiThread::Loop(std::shared_ptr<UiThread> self) {
     }
 }
 
+void DesktopJavaBridge::UiThread::RunPosted(const std::shared_ptr<UiThread>& self) {
+    std::deque<std::function<void()>> due;
+    {
+        std::lock_guard lock(self->mutex);
+        if (self->stopping) return;
+        due.swap(self->queue);  // what these post waits for the next phase
+    }
+    for (std::function<void()>& run : due) {
+        RunReported(run);
+        std::lock_guard lock(self->mutex);
+        --self->unfinished;
+    }
+    self->changed.notify_all();
+}
+
 void DesktopJavaBridge::WaitForUiThread() {
+    if (ui_->framePhase) {
+        // The caller is the main thread, which runs the UI thread's work itself.
+        for (;;) {
+            {
+                std::lock_guard lock(ui_->mutex);
+                if (ui_->unfinished == 0 || ui_->stopping) return;
+            }
+            UiThread::RunPosted(ui_);
+        }
+    }
     std::unique_lock lock(ui_->mutex);
     ui_->changed.wait(lock, [this] { return ui_->unfinished == 0 || ui_->stopping; });
 }

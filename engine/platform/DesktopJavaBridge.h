@@ -22,6 +22,11 @@
 // first use; a runnable that throws is reported on standard error (the
 // engine log belongs to the main thread) and the thread goes on. Apps are
 // started without a shell (DesktopEntries::Spawn). Safe to call from any thread.
+//
+// Tests that must not hang on another thread's timing make the bridge with
+// UiThreadMode::FramePhase: what is posted to the UI thread then runs on the
+// main thread at one fixed phase of the frame loop, at the start of the next
+// frame's input phase (FramePhaseHooks::uiThread), in the order posted.
 
 #include <condition_variable>
 #include <deque>
@@ -40,9 +45,11 @@ namespace engine::java {
 
 class DesktopJavaBridge : public JavaBridge {
 public:
+    enum class UiThreadMode { Thread, FramePhase };
+
     // The system's desktop entries (DesktopEntries::DefaultDirectories()).
-    DesktopJavaBridge();
-    explicit DesktopJavaBridge(DesktopEntries apps);
+    explicit DesktopJavaBridge(UiThreadMode mode = UiThreadMode::Thread);
+    explicit DesktopJavaBridge(DesktopEntries apps, UiThreadMode mode = UiThreadMode::Thread);
     ~DesktopJavaBridge() override;
 
     JavaObject FindClass(const std::string& className) override;
@@ -95,6 +102,9 @@ private:
         bool stopping = false;
         std::thread thread;
         bool callerIsUiThread = false;  // no thread could be started: runnables run when posted
+        bool framePhase = false;        // runnables wait for the frame loop's UI-thread phase
+        // The frame loop's UI-thread phase: runs what was posted before it.
+        static void RunPosted(const std::shared_ptr<UiThread>& self);
         static void Loop(std::shared_ptr<UiThread> self);
         static void RunReported(std::function<void()>& run);
     };

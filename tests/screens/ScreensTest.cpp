@@ -168,7 +168,9 @@ TEST_F(ScreensTest, SettingsTakeEffectAtOnceAndSurviveARestart) {
 TEST_F(ScreensTest, AnAchievementUnlocksOnceWithAToastAndStaysUnlockedAfterARestart) {
     GameController& game = StartPlaying();
     Catch(game);
-    ASSERT_GT(RunUntil([] { return engine::ToastOverlay::Showing() != nullptr; }, 1.0f), 0.0f);
+    EXPECT_EQ(engine::ToastOverlay::Showing(), nullptr) << "made on the UI thread, at the next frame";
+    Step();
+    ASSERT_NE(engine::ToastOverlay::Showing(), nullptr);
     EXPECT_EQ(engine::ToastOverlay::Showing()->text, "\u2605 First delivery");
     Catch(game);
     Step(5);

@@ -23,6 +23,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DesktopJavaBridge.h"
 #include "engine/platform/SocialService.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
@@ -39,10 +40,14 @@ protected:
                    (std::string("parcel-") + info->test_suite_name() + "-" + std::to_string(::getpid())) / info->name();
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
+        // Toasts and the rest of the UI thread's work run at a fixed phase of the frame, not on a thread.
+        engine::java::JavaBridge::Install(std::make_shared<engine::java::DesktopJavaBridge>(
+            engine::java::DesktopJavaBridge::UiThreadMode::FramePhase));
         EngineFixture::SetUp();
     }
     void TearDown() override {
         EngineFixture::TearDown();
+        engine::java::JavaBridge::Install(nullptr);
         engine::PlayerPrefs::OpenInMemory();
         engine::Screen::Reset();
         std::filesystem::remove_all(dataDir_);
