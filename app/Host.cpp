@@ -12,6 +12,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/StopSignal.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureLibrary.h"
@@ -163,6 +164,12 @@ int Host::Finish() {
     if (saveLost)
         engine::Log::Error("[Parcel] The player data could not be saved at quit (" + engine::PlayerPrefs::path() +
                            "); see the error above.");
+    if (engine::StopSignal::requested()) {
+        // Said now: what follows may yet be cut short by the signal's bound.
+        if (!saveLost) engine::StopSignal::Saved();
+        engine::Log::Info(std::string("[Parcel] Stopped by ") + engine::StopSignal::name() +
+                          (saveLost ? "; the quit step could not save." : "; the quit step's save is done."));
+    }
     engine::FrameLoop::Reset();
     // Ends the analytics session and sends what can be sent in a short bound.
     engine::AnalyticsClients::SetGameAnalytics(nullptr);

@@ -1,16 +1,10 @@
 // parcel: runs a scene in the frame loop, in a window or headless.
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 
 #include "Host.h"
 #include "engine/core/Log.h"
-
-namespace {
-std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
-}  // namespace
+#include "engine/platform/StopSignal.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,19 +18,25 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    Host host(std::move(*options));
-    if (const int code = host.Prepare(error)) {
-        std::fprintf(stderr, "parcel: %s\n", engine::Log::Escape(error).c_str());
-        return code;
-    }
-    // Each of these ends the run the ordinary way, so the quit step saves the record.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnSignal);
-    HostSettings settings;
-    settings.window.fullscreen = host.options().fullscreen;
-    settings.window.offscreenWithoutDisplay = host.options().frames.has_value() || !host.options().screenshot.empty();
-    settings.stop = &g_stop;
-    if (const int code = host.Start(settings)) return code;
-    while (host.Frame()) {
-    }
-    return host.Finish();
+    int code = 0;
+    {
+        Host host(std::move(*options));
+        if (const int refused = host.Prepare(error)) {
+            std::fprintf(stderr, "parcel: %s\n", engine::Log::Escape(error).c_str());
+            return refused;
+        }
+        // SIGINT, SIGTERM and SIGHUP end the run the ordinary way, so the quit
+        // step saves the record; a frame that runs long is cut short within a second.
+        engine::StopSignal::Install();
+        HostSettings settings;
+        settings.window.fullscreen = host.options().fullscreen;
+        settings.window.offscreenWithoutDisplay = host.options().frames.has_value() || !host.options().screenshot.empty();
+        settings.stop = &engine::StopSignal::flag();
+        if (const int failed = host.Start(settings)) return failed;
+        while (host.Frame()) {
+        }
+        code = host.Finish();
+    }  // the host's backends close here
+    engine::StopSignal::Done();
+    return code;
 }

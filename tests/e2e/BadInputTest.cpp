@@ -29,6 +29,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The runs started while one lives read this asset root; the other tests keep theirs.
+struct AssetRoot {
+    std::optional<std::string> previous;
+    explicit AssetRoot(const fs::path& root) {
+        if (const char* value = std::getenv("PARCEL_ASSETS")) previous = value;
+        ::setenv("PARCEL_ASSETS", root.c_str(), 1);
+    }
+    ~AssetRoot() {
+        if (previous)
+            ::setenv("PARCEL_ASSETS", previous->c_str(), 1);
+        else
+            ::unsetenv("PARCEL_ASSETS");
+    }
+};
+
 const char* kNoneSaved = "[PlayerDataManager] Player Data Load Failed , There is none saved playerdata.";
 
 class BadInputTest : public ::testing::Test {
@@ -69,6 +84,18 @@ protected:
     int Finish() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    // Waits for the run to end, at most limit; its exit code as Finish says,
+    // or nullopt when it is still running then.
+    std::optional<int> FinishWithin(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
@@ -154,20 +181,7 @@ TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Component"}]}]})", "Scenes/Broken.json",
          "not a component that can be placed"},
     };
-    // The runs read this asset root; the other tests keep theirs.
-    struct AssetRoot {
-        std::optional<std::string> previous;
-        explicit AssetRoot(const fs::path& root) {
-            if (const char* value = std::getenv("PARCEL_ASSETS")) previous = value;
-            ::setenv("PARCEL_ASSETS", root.c_str(), 1);
-        }
-        ~AssetRoot() {
-            if (previous)
-                ::setenv("PARCEL_ASSETS", previous->c_str(), 1);
-            else
-                ::unsetenv("PARCEL_ASSETS");
-        }
-    } root(assets);
+    const AssetRoot root(assets);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         fs::create_directories(assets / "Scenes");
@@ -176,6 +190,42 @@ TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
         const std::string out = Output();
         EXPECT_NE(out.find((assets / c.names).string() + ": "), std::string::npos) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+// A scene whose frames run long (a thousand bodies in one spot, all in
+// contact) cannot hold off a stop: SIGTERM and SIGINT end the run, and the
+// log says whether the quit step saved. How long the frames take is up to
+// the machine, so either ending is right; the limit only keeps a hang from
+// stalling the suite.
+TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "Scenes");
+    {
+        std::ofstream scene(assets / "Scenes" / "Crowd.json");
+        scene << R"({"objects": [)";
+        for (int i = 0; i < 1000; ++i)
+            scene << (i ? "," : "") << R"({"name": "Box)" << i << R"(", "transform": {"position": [0, )" << (i % 10) * 0.01
+                  << R"(, 0]}, "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
+        scene << "]}";
+    }
+    const AssetRoot root(assets);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Start({"--headless", "--scene", "Crowd", "--fixed-dt", "0.02", "--data-dir", (dir_ / "data").string()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the load or the frames: either will do
+        ::kill(pid_, signal);
+        const std::optional<int> code = FinishWithin(std::chrono::seconds(60));
+        ASSERT_TRUE(code) << "still running a minute after the signal";
+        const std::string out = Output();
+        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        const bool ordinary = out.find("[Parcel] Stopped by " + name + "; the quit step's save is done.") != std::string::npos;
+        const bool cut = out.find("[StopSignal] " + name + ": the run did not end within 750 ms, so it ends now; ") !=
+                         std::string::npos;
+        EXPECT_TRUE(ordinary || cut) << out;
+        // Cut short before the quit step saved, the run does not end as a success.
+        const bool savedBeforeTheCut = !cut || ordinary;
+        EXPECT_EQ(*code, savedBeforeTheCut ? 0 : 1) << out;
     }
 }
 

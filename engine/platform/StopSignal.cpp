@@ -1,0 +1,96 @@
+#include "engine/platform/StopSignal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <semaphore.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::atomic<int> g_signal{0};
+std::atomic<bool> g_requested{false};
+std::atomic<bool> g_saved{false};
+sem_t g_arrived;  // posted by the handler: the one thing a handler may do to wake a thread
+
+std::mutex g_mutex;
+std::condition_variable g_doneChanged;
+bool g_done = false;
+
+const char* NameOf(int signal) {
+    switch (signal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "";
+    }
+}
+
+extern "C" void OnStopSignal(int signal) {
+    int none = 0;
+    if (!g_signal.compare_exchange_strong(none, signal)) return;
+    g_requested = true;
+    sem_post(&g_arrived);
+}
+
+void Watch() {
+    while (sem_wait(&g_arrived) != 0 && errno == EINTR) {
+    }
+    std::unique_lock lock(g_mutex);
+    const auto grace = std::chrono::duration<double>(StopSignal::kGraceSeconds);
+    if (g_doneChanged.wait_for(lock, grace, [] { return g_done; })) return;
+    const bool saved = g_saved;
+    const std::string line =
+        std::string("[StopSignal] ") + NameOf(g_signal) + ": the run did not end within " +
+        std::to_string(static_cast<int>(StopSignal::kGraceSeconds * 1000)) + " ms, so it ends now; " +
+        (saved ? "the quit step's save was done.\n"
+               : "a frame ran long, so the quit step did not save; the store keeps what it had written before.\n");
+    // The log belongs to the main thread, which is busy: straight to standard error.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(saved ? 0 : 1);
+}
+
+}  // namespace
+
+void StopSignal::Install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sem_init(&g_arrived, 0, 0);
+        try {
+            std::thread(Watch).detach();
+        } catch (const std::system_error&) {
+            // No thread: a stop still ends the run after its frame, without the bound.
+        }
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    });
+}
+
+bool StopSignal::requested() { return g_requested; }
+
+const std::atomic<bool>& StopSignal::flag() { return g_requested; }
+
+const char* StopSignal::name() { return NameOf(g_signal); }
+
+void StopSignal::Saved() { g_saved = true; }
+
+void StopSignal::Done() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_done = true;
+    }
+    g_doneChanged.notify_all();
+}
+
+}  // namespace engine
