@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/EngineFixture.h"
@@ -10,6 +12,8 @@
 #include "Framework/Android/AndroidUtils.h"
 #include "Framework/Android/MobileNativeUtils.h"
 #include "Framework/Android/ToastMessage.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/DesktopJavaBridge.h"
 #include "engine/ui/ToastOverlay.h"
 
 using Framework::Android::ToastMessage;
@@ -196,6 +200,52 @@ TEST(DesktopJavaBridgeTest, AReferenceOutlivingItsBridgeReleasesNothing) {
     EXPECT_FALSE(player.isNull());
     player.Release();  // no bridge to call: nothing happens
     EXPECT_TRUE(player.isNull());
+}
+
+// In tests the UI thread's work waits for the frame loop: it runs on the
+// main thread just before the next input phase, in the order posted, and
+// what it posts itself waits for the frame after.
+class FramePhaseBridgeTest : public EngineFixture {
+protected:
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+};
+
+TEST_F(FramePhaseBridgeTest, PostedWorkRunsAtTheNextFramesUiThreadPhaseInOrder) {
+    using engine::java::DesktopJavaBridge;
+    using engine::java::JavaArgs;
+    using engine::java::JavaRunnable;
+    auto bridge = std::make_shared<DesktopJavaBridge>(engine::DesktopEntries(FixtureDirectories()),
+                                                      DesktopJavaBridge::UiThreadMode::FramePhase);
+    engine::java::JavaObject player = bridge->FindClass(engine::java::JavaBridge::kPlayerClassName);
+    engine::java::JavaObject activity = bridge->GetStaticObjectField(player.handle(), "currentActivity");
+    Strings ran;
+    const auto post = [&](std::function<void()> run) {
+        bridge->CallVoidMethod(activity.handle(), "runOnUiThread", JavaArgs{JavaRunnable{std::move(run)}});
+    };
+    post([&] {
+        ran.push_back("first on " + std::string(std::this_thread::get_id() == mainThread_ ? "main" : "other"));
+        post([&] { ran.push_back("posted by the first"); });
+    });
+    post([&] { ran.push_back("second"); });
+    EXPECT_TRUE(ran.empty()) << "nothing runs as it is posted";
+    Frames(1);
+    EXPECT_EQ(ran, (Strings{"first on main", "second"}));
+    Frames(1);
+    EXPECT_EQ(ran, (Strings{"first on main", "second", "posted by the first"}));
+    Frames(3);
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(bridge->uiThreadId(), std::thread::id()) << "no thread was started";
+
+    // A world made since (a test's reset) gets the phase with the next post.
+    engine::FrameLoop::Reset();
+    post([&] { ran.push_back("after a reset"); });
+    bridge->WaitForUiThread();  // on the main thread, it runs what is due itself
+    EXPECT_EQ(ran.back(), "after a reset");
+    post([&] { ran.push_back("next frame"); });
+    Frames(1);
+    EXPECT_EQ(ran.back(), "next frame");
+    activity.Release();
+    player.Release();
 }
 
 TEST(AndroidUtilsTest, IsASceneComponent) {

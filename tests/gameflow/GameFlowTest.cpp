@@ -54,7 +54,6 @@ protected:
 };
 
 TEST_F(GameFlowTest, StartUpRunsFromTheLoadingSceneThroughTheLoaderToTheHomeScreen) {
-    loading_ = true;
     engine::SceneManager::LoadSceneNow("Loading");
     auto* loader = engine::FindObjectOfType<Framework::Components::Game::LoaderBase>();
     ASSERT_NE(loader, nullptr);

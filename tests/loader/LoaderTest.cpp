@@ -45,6 +45,10 @@ protected:
     void ResetEngine() override {
         EngineFixture::ResetEngine();
         engine::SceneManager::Reset();
+        // The main scene's file is read on another thread; its read is awaited
+        // at the scene-load phase, so a load takes the same frames however busy
+        // the machine is.
+        engine::SceneManager::set_deterministicLoads(true);
         GameControllerBase::Events::OnGameLaunched.Clear();
     }
 
@@ -64,15 +68,8 @@ protected:
         return loader;
     }
 
-    // One frame of kDt. The main scene's file is read on another thread in
-    // real time, so frames while it is being read leave it a moment.
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            Frames(1, kDt);
-            if (engine::Time::time() >= 1.0f && log.Count(kComplete) == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    // One frame of kDt.
+    void Step(int n = 1) { Frames(n, kDt); }
 
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name; }
 

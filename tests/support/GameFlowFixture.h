@@ -57,6 +57,10 @@ protected:
     void ResetEngine() override {
         EngineFixture::ResetEngine();
         engine::SceneManager::Reset();
+        // The main scene's file is read on another thread; its read is awaited
+        // at the scene-load phase, so a load takes the same frames however busy
+        // the machine is.
+        engine::SceneManager::set_deterministicLoads(true);
         using GC = GameController::Events;
         using Base = Framework::Components::Game::GameControllerBase::Events;
         for (engine::Event<>* hook :
@@ -78,14 +82,8 @@ protected:
         }
     }
 
-    // One frame; while the main scene is read on its own thread, leave it a moment.
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            Frames(1, kDt);
-            if (loading_ && engine::Time::time() >= 1.0f && log.Count("[Loader] Loading complete") == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    // One frame.
+    void Step(int n = 1) { Frames(n, kDt); }
     // Steps until done holds; the game time then, or -1 when limit seconds pass first.
     float RunUntil(const std::function<bool()>& done, float limit = 8.0f) {
         const float end = engine::Time::time() + limit;
@@ -134,6 +132,5 @@ protected:
     }
 
     std::filesystem::path dataDir_;
-    bool loading_ = false;  // started from the loading scene
     LogCapture log;
 };
