@@ -1,7 +1,13 @@
 #!/usr/bin/python3
-"""Generates every sound clip of the game into assets/Sounds/*.wav.
+"""Generates every sound clip of the game into assets/Sounds/.
 
-    tools/gen_sounds.py [OUTPUT_DIR]        (Debian's python3 with python3-numpy)
+    tools/gen_sounds.py [OUTPUT_DIR]        (Debian's python3 with python3-numpy, and ffmpeg)
+
+Clips of a second or longer (the music and the stings) are written as Ogg
+Vorbis, which takes a tenth of the space of PCM and is what keeps the
+browser's download small; the short effects stay 16-bit WAV, where a codec
+would save little. ffmpeg encodes with libvorbis in its bit-exact mode, so
+the Ogg files are the same bytes on every run too.
 
 All clips are synthesised here: sine partials, seeded noise through simple
 filters, and envelopes. The same run always writes the same bytes: the noise
@@ -14,7 +20,7 @@ where they happen on screen; the music is stereo, and the scene's music
 volume sets it below the effects (the README's Sound paragraph has the
 measured figures).
 
-Clips (22050 Hz, 16-bit):
+Clips (22050 Hz; 16-bit PCM or Vorbis at quality 4):
   BGM      40 s of music in C major at 120 beats a minute that loops without
            a seam: an 8-bar theme, an 8-bar second section in A minor with a
            new tune, and a 4-bar breakdown that builds back into the theme.
@@ -32,6 +38,7 @@ Clips (22050 Hz, 16-bit):
 
 import os
 import random
+import subprocess
 import sys
 import wave
 
@@ -598,14 +605,33 @@ def write_wav(path, samples):
         w.writeframes(frames.tobytes())
 
 
+# Clips at least this long are written compressed.
+COMPRESS_FROM_SECONDS = 1.0
+VORBIS_QUALITY = 4
+
+
+def write_ogg(path, samples):
+    """samples: mono (n,) or stereo (2, n), in [-1, 1]; encoded from 32-bit float."""
+    channels = 1 if samples.ndim == 1 else samples.shape[0]
+    interleaved = (samples if channels == 1 else samples.T.reshape(-1)).astype('<f4')
+    subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y',
+                    '-f', 'f32le', '-ar', str(RATE), '-ac', str(channels), '-i', '-',
+                    '-c:a', 'libvorbis', '-q:a', str(VORBIS_QUALITY), '-map_metadata', '-1',
+                    '-fflags', '+bitexact', '-flags:a', '+bitexact', path],
+                   input=interleaved.tobytes(), check=True)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'assets', 'Sounds')
     os.makedirs(out_dir, exist_ok=True)
     for name, (make, peak) in CLIPS.items():
         samples = scale_to_peak(make(), peak)
-        path = os.path.join(out_dir, name + '.wav')
-        write_wav(path, samples)
+        compressed = samples.shape[-1] >= COMPRESS_FROM_SECONDS * RATE
+        path, other = (os.path.join(out_dir, name + ext) for ext in (('.ogg', '.wav') if compressed else ('.wav', '.ogg')))
+        (write_ogg if compressed else write_wav)(path, samples)
+        if os.path.exists(other):  # a clip has one file: the game would pick the Ogg one
+            os.remove(other)
         print('%-8s %6.2f s  %s  peak %5.1f dBFS  %s' % (name, samples.shape[-1] / RATE,
                                                         'stereo' if samples.ndim == 2 else 'mono  ',
                                                         20.0 * np.log10(peak), os.path.relpath(path)))

@@ -3,7 +3,7 @@
 //   Scenes/NAME.json     a scene: {"objects": [OBJECT, ...]}
 //   Templates/NAME.json  one OBJECT, copied at run time
 //   Data/PATH.json       a data asset: {"type": "TypeName", "fields": {...}}
-//   Sounds/NAME.wav      audio clips
+//   Sounds/NAME.ogg      audio clips (or NAME.wav)
 // An OBJECT is {"name", "id"?, "tag"?, "active"?, "transform"?: {"position",
 // "rotation", "scale"}, "components"?: [{"type", "enabled"?, "fields"?}],
 // "children"?: [OBJECT, ...]}. A field that refers to something holds

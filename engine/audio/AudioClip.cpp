@@ -1,14 +1,24 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioBackend.h"
+
+// The decoder's code is compiled once, in StbVorbis.cpp.
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
 
 namespace engine {
 namespace {
@@ -54,6 +64,55 @@ float DecodeSample(const unsigned char* p, const Format& format) {
         }
         default: return static_cast<float>(static_cast<std::int32_t>(U32(p))) / 2147483648.0f;
     }
+}
+
+// Clips are held decoded in memory: ten minutes of stereo at 48 kHz is 230 MB.
+constexpr unsigned int kMaxOggSeconds = 600;
+
+// The checksum of an Ogg page: CRC-32 with polynomial 0x04C11DB7, not
+// reflected, starting at zero, over the page with its checksum field zeroed.
+std::uint32_t OggChecksum(const unsigned char* page, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+// Walks the Ogg pages and raises the first fault: the decoder would take a
+// cut or damaged file for a shorter clip, or decode noise from it.
+void CheckOggPages(const std::vector<unsigned char>& bytes, const std::function<AudioClipError(const std::string&)>& fail) {
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) throw fail("not an Ogg file (no OggS page)");
+    std::size_t at = 0;
+    int page = 0;
+    bool ended = false;
+    while (at < bytes.size()) {
+        ++page;
+        const std::string which = "page " + std::to_string(page);
+        if (ended) throw fail(which + " follows the end of the stream");
+        if (bytes.size() - at < 27) throw fail("the file is cut short in " + which);
+        const unsigned char* p = bytes.data() + at;
+        if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) throw fail(which + " is not an Ogg page");
+        const std::size_t segments = p[26];
+        if (bytes.size() - at < 27 + segments) throw fail("the file is cut short in " + which);
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i) size += p[27 + i];
+        if (bytes.size() - at < size) throw fail("the file is cut short in " + which);
+        if (OggChecksum(p, size) != U32(p + 22)) throw fail(which + " is damaged (its checksum does not match)");
+        ended = (p[5] & 0x04) != 0;
+        at += size;
+    }
+    if (!ended) throw fail("the file is cut short (no end of the stream after page " + std::to_string(page) + ")");
 }
 
 }  // namespace
@@ -133,16 +192,66 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
     return std::unique_ptr<AudioClip>(new AudioClip(name, format.frequency, format.channels, std::move(samples)));
 }
 
+std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::string& name, const std::vector<unsigned char>& bytes,
+                                              const std::string& label) {
+    const std::function<AudioClipError(const std::string&)> fail = [&](const std::string& why) {
+        return AudioClipError(label + ": " + why);
+    };
+    CheckOggPages(bytes, fail);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw fail("the file is too large");
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    if (!vorbis) throw fail("not a Vorbis stream, or its headers are damaged (decoder error " + std::to_string(error) + ")");
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const unsigned int frames = stb_vorbis_stream_length_in_samples(vorbis);
+    std::vector<float> samples;
+    std::string fault;
+    if (info.channels != 1 && info.channels != 2)
+        fault = std::to_string(info.channels) + " channels; only mono and stereo clips play";
+    else if (info.sample_rate == 0)
+        fault = "the sample rate is zero";
+    else if (frames > kMaxOggSeconds * info.sample_rate)
+        fault = "longer than " + std::to_string(kMaxOggSeconds / 60) + " minutes (clips are decoded whole)";
+    else {
+        samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(info.channels));
+        std::size_t decoded = 0;  // frames
+        while (decoded < frames) {
+            const int got = stb_vorbis_get_samples_float_interleaved(
+                vorbis, info.channels, samples.data() + decoded * static_cast<std::size_t>(info.channels),
+                static_cast<int>(std::min<std::size_t>(samples.size() - decoded * static_cast<std::size_t>(info.channels),
+                                                       std::size_t(1) << 20)));
+            if (got <= 0) break;
+            decoded += static_cast<std::size_t>(got);
+        }
+        if (decoded != frames)
+            fault = "the Vorbis stream is damaged (" + std::to_string(decoded) + " of " + std::to_string(frames) +
+                    " sample frames decode)";
+    }
+    stb_vorbis_close(vorbis);
+    if (!fault.empty()) throw fail(fault);
+    return std::unique_ptr<AudioClip>(
+        new AudioClip(name, static_cast<int>(info.sample_rate), info.channels, std::move(samples)));
+}
+
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw AudioClipError(path + ": cannot open the sound file");
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw AudioClipError(path + ": cannot read the sound file");
-    return FromWav(std::filesystem::path(path).stem().string(), bytes, path);
+    const std::filesystem::path file(path);
+    if (file.extension() == ".ogg") return FromOgg(file.stem().string(), bytes, path);
+    return FromWav(file.stem().string(), bytes, path);
 }
 
 AudioClip& AudioClip::Load(const std::string& name) {
-    const std::string path = Assets::PathOf("Sounds/" + name + ".wav");
+    // A clip is NAME.ogg (compressed: the music and the long clips) or NAME.wav.
+    std::string path = Assets::PathOf("Sounds/" + name + ".ogg");
+    if (!std::filesystem::exists(path)) {
+        const std::string wav = Assets::PathOf("Sounds/" + name + ".wav");
+        if (!std::filesystem::exists(wav))
+            throw AudioClipError("Sounds/" + name + ": no such sound (neither " + path + " nor " + wav + " exists)");
+        path = wav;
+    }
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return *it->second;
     std::unique_ptr<AudioClip> clip = LoadFile(path);

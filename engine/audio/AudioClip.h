@@ -1,8 +1,10 @@
 #pragma once
 // A sound held in memory: interleaved float samples at the clip's own rate,
 // mono or stereo. Clips come from WAV files (8-, 16-, 24- and 32-bit PCM,
-// 32-bit float); a clip's name is its file's stem. Clips of the asset root
-// (assets/Sounds/NAME.wav) are loaded once and kept for the whole run.
+// 32-bit float) or Ogg Vorbis files (.ogg, decoded whole when loaded); a
+// clip's name is its file's stem. Clips of the asset root
+// (assets/Sounds/NAME.ogg or NAME.wav) are loaded once and kept for the
+// whole run.
 //
 // Scenes author a clip field as the clip's name ("clip": "BGM").
 
@@ -29,12 +31,18 @@ class AudioClip final : public Object {
 public:
     ~AudioClip() override;
 
-    // assets/Sounds/NAME.wav under the current asset root, loaded on first use.
+    // assets/Sounds/NAME.ogg, or else NAME.wav, under the current asset root,
+    // loaded on first use.
     static AudioClip& Load(const std::string& name);
-    // Any WAV file, not cached; the clip's name is the file's stem.
+    // Any WAV or Ogg Vorbis file (by its extension, .ogg), not cached; the
+    // clip's name is the file's stem.
     static std::unique_ptr<AudioClip> LoadFile(const std::string& path);
     // Decodes WAV bytes; label names the source in error messages.
     static std::unique_ptr<AudioClip> FromWav(const std::string& name, const std::vector<unsigned char>& bytes,
+                                              const std::string& label);
+    // Decodes the bytes of an Ogg Vorbis file; a cut or damaged file (a page
+    // whose checksum fails, no end of the stream) is an error, not a shorter clip.
+    static std::unique_ptr<AudioClip> FromOgg(const std::string& name, const std::vector<unsigned char>& bytes,
                                               const std::string& label);
     // A clip made in code: interleaved samples in [-1, 1].
     static std::unique_ptr<AudioClip> Create(const std::string& name, int frequency, int channels,

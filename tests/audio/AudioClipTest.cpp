@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "AudioTestSupport.h"
 #include "engine/assets/Assets.h"
@@ -226,6 +228,92 @@ protected:
     std::string original_ = engine::Assets::Root();
 };
 
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+// Where each Ogg page of a file starts.
+std::vector<std::size_t> OggPageStarts(const std::vector<unsigned char>& bytes) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 27 <= bytes.size();) {
+        starts.push_back(at);
+        std::size_t size = 27 + bytes[at + 26];
+        for (std::size_t i = 0; i < bytes[at + 26]; ++i) size += bytes[at + 27 + i];
+        at += size;
+    }
+    return starts;
+}
+
+// A damaged or cut Ogg file is an error naming the file and the fault, never
+// a shorter clip or noise.
+TEST_F(AudioClipAssets, BrokenOggFilesRaiseAnErrorNamingTheFileAndTheFault) {
+    const auto good = ReadBytes(engine::Assets::PathOf("Sounds/Doong.ogg"));
+    const auto pages = OggPageStarts(good);
+    ASSERT_GE(pages.size(), 3u);
+    auto with = [&](auto change) {
+        auto bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    const struct {
+        const char* label;
+        std::vector<unsigned char> bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "not an Ogg file"},
+        {"a WAV file", BuildWav(kGood), "not an Ogg file"},
+        {"cut inside a page", with([&](auto& b) { b.resize(pages.back() + 40); }), "cut short in page"},
+        {"cut at a page's end", with([&](auto& b) { b.resize(pages.back()); }), "no end of the stream"},
+        {"a changed sample byte", with([&](auto& b) { b[pages[2] + 100] ^= 0x5A; }), "damaged"},
+        {"a changed header byte", with([&](auto& b) { b[pages[0] + 30] ^= 0x01; }), "damaged"},
+        {"a page after the end", with([&](auto& b) { b.insert(b.end(), good.begin(), good.begin() + 60); }),
+         "follows the end of the stream"},
+        {"junk between pages", with([&](auto& b) { b.insert(b.begin() + std::ptrdiff_t(pages[1]), 40, 'x'); }),
+         "not an Ogg page"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AudioClip::FromOgg("Broken", c.bytes, "Sounds/Broken.ogg");
+            ADD_FAILURE() << "no error for " << c.label;
+        } catch (const AudioClipError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("Sounds/Broken.ogg: ", 0), 0u) << c.label << ": " << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << c.label << ": " << message;
+        }
+    }
+    // The file as it is decodes whole: the length its last page gives.
+    const auto clip = AudioClip::FromOgg("Doong", good, "Doong.ogg");
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 41895);
+}
+
+// A clip's Ogg file is taken before its WAV file; files load by their extension.
+TEST_F(AudioClipAssets, TheOggFileOfAClipComesFirst) {
+    const std::string root = audiotest::TempPath("ogg-assets");
+    std::filesystem::create_directories(root + "/Sounds");
+    WriteBytes(root + "/Sounds/Sting.wav", BuildWav(kGood));
+    WriteBytes(root + "/Sounds/Sting.ogg", ReadBytes(engine::Assets::PathOf("Sounds/Panpare.ogg")));
+    WriteBytes(root + "/Sounds/Broken.ogg", BuildWav(kGood));
+    engine::Assets::SetRoot(root);
+
+    AudioClip& clip = AudioClip::Load("Sting");
+    EXPECT_GT(clip.samples(), 22050) << "the WAV file has 2 samples, the Ogg one 1.8 s";
+    EXPECT_EQ(AudioClip::LoadFile(root + "/Sounds/Sting.wav")->samples(), 2);
+    EXPECT_EQ(AudioClip::LoadFile(root + "/Sounds/Sting.ogg")->samples(), clip.samples());
+    try {
+        AudioClip::Load("Broken");
+        FAIL() << "a WAV file named .ogg loaded";
+    } catch (const AudioClipError& e) {
+        EXPECT_NE(std::string(e.what()).find(root + "/Sounds/Broken.ogg: not an Ogg file"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(AudioClipAssets, LoadsByNameFromTheSoundsFolderOnce) {
     const std::string root = audiotest::TempPath("assets");
     std::filesystem::create_directories(root + "/Sounds");
@@ -269,6 +357,8 @@ TEST_F(AudioClipAssets, MusicIsALongStereoLoopWithoutASeam) {
     ASSERT_EQ(music.channels(), 2);
     EXPECT_EQ(music.frequency(), 22050);
     EXPECT_GE(music.length(), 32.0f);
+    // Whole beats (120 a minute): a codec's padding would shift every loop.
+    EXPECT_EQ(music.samples() % (22050 / 2), 0) << music.samples();
     const auto& d = music.data();
     const auto frames = static_cast<std::size_t>(music.samples());
     const auto rate = static_cast<std::size_t>(music.frequency());
