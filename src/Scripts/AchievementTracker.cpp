@@ -98,7 +98,7 @@ void AchievementTracker::Unlock(Kind kind) {
     if (social && social->AchievementCompleted(Id(kind))) return;
     if (social) social->ReportProgress(Id(kind), 100.0);
     engine::Log::Info("[AchievementTracker] Unlocked " + Id(kind) + ".");
-    Framework::Android::ToastMessage::ShowToast("\u2605 " + Title(kind));
+    Framework::Android::ToastMessage::ShowToast(ToastText(Title(kind)));
 }
 
 void AchievementTracker::OnCatch(Goal&) {

@@ -45,6 +45,8 @@ public:
     long long delivered() const;
     // The title in the current language ("" without one).
     std::string Title(Kind kind) const;
+    // What the toast of an unlocked achievement says.
+    static std::string ToastText(const std::string& title) { return "\u2605 " + title; }
 
 protected:
     void OnCreate() override;

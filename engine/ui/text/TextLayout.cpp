@@ -3,8 +3,12 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <mutex>
+#include <set>
 
+#include "engine/core/Log.h"
 #include "engine/ui/FontAsset.h"
 
 namespace engine::text {
@@ -132,12 +136,29 @@ private:
                             break;
                         }
                     }
+                    if (!chosen && !IsIgnorable(c) && !IsWhiteSpace(c)) NoteMissing(c);
                     Assign(p[k], chosen ? chosen : FirstFont(p[k].span));  // no font has it: the first one's box
                 }
             }
             i = end;
         }
     }
+    // A character no font of its chain draws: kept in the layout, and logged
+    // once per character for the whole run, as it is a fault of the fonts
+    // the game ships, not of the text.
+    void NoteMissing(char32_t c) {
+        if (out_.missingGlyphs.find(c) == std::u32string::npos) out_.missingGlyphs.push_back(c);
+        static std::mutex mutex;
+        static std::set<char32_t> reported;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(c).second) return;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        std::string text;
+        for (const TextSpan& span : spans_) text += span.text;
+        Log::Warning(std::string("[Text] No font has a glyph for ") + code + " in \"" + text + "\".");
+    }
+
     void Assign(Char& ch, const FontAsset* font) {
         ch.font = font;
         ch.face = font ? FaceOf(font).get() : nullptr;

@@ -51,6 +51,9 @@ struct TextLayout {
     int height = 0;  // sum of line advances
     // A word wider than the wrap width had to be cut between characters.
     bool brokeWords = false;
+    // Characters that no font of their span's chain has a glyph for (each
+    // once, in the order met); they draw as the first font's missing-glyph box.
+    std::u32string missingGlyphs;
 
     bool FitsIn(int boxWidth, int boxHeight) const {
         return !brokeWords && width <= boxWidth && height <= boxHeight;

@@ -1,0 +1,115 @@
+// Every text the game can show has its glyphs: each text of the tables in
+// every language, as it is and upper-cased, laid out as a label in each of
+// the game's fonts lays it out, and as an achievement's toast. A missing glyph draws as an
+// empty box ("▯ Every receiver reached").
+//
+// With PARCEL_FONT_ROOT set to the browser build's file tree (build-web/root,
+// made by tools/web/pack-assets.sh) the fonts are read from there instead: the
+// cut-down fonts that the page ships, so the same check holds for them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Framework/GameText/GameLanguage.h"
+#include "Framework/GameText/GameTextSet.h"
+#include "Scripts/AchievementTracker.h"
+#include "TextSupport.h"
+#include "engine/ui/text/TextCase.h"
+#include "engine/ui/text/Unicode.h"
+
+using Framework::GameText::GameLanguage;
+using Framework::GameText::GameLanguageName;
+using Framework::GameText::GameTextSet;
+
+namespace {
+
+class GlyphCoverageTest : public TextFixture {
+protected:
+    // The names of the data assets under Data/FOLDER, as "FOLDER/NAME".
+    static std::vector<std::string> AssetsIn(const std::string& folder) {
+        std::vector<std::string> names;
+        const std::filesystem::path root = engine::Assets::PathOf("Data");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
+            if (entry.path().extension() == ".json")
+                names.push_back(std::filesystem::relative(entry.path(), root).replace_extension().generic_string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string Codes(const std::u32string& missing) {
+        std::string out;
+        for (char32_t c : missing) {
+            char code[16];
+            std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+            out += code;
+        }
+        return out;
+    }
+};
+
+TEST_F(GlyphCoverageTest, EveryTextOfEveryLanguageAndEveryToastHasItsGlyphs) {
+    const std::vector<std::string> fonts = AssetsIn("Fonts");
+    std::vector<engine::FontAsset*> faces;
+    for (const std::string& name : fonts)
+        if (auto* font = dynamic_cast<engine::FontAsset*>(&engine::Assets::Data(name))) faces.push_back(font);
+    ASSERT_GE(faces.size(), 4u);
+    if (const char* root = std::getenv("PARCEL_FONT_ROOT")) {
+        for (engine::FontAsset* font : faces) {
+            const std::string cut = std::string(root) + font->file();
+            ASSERT_TRUE(std::filesystem::exists(cut)) << cut;
+            font->set_file(cut);
+        }
+    }
+    // A label draws with its font's chain and then the default font's (as
+    // TextLabel builds it); a toast with the default font's.
+    std::vector<const engine::FontAsset*> toastFonts;
+    Font("Default").AppendFallbackChain(toastFonts);
+    std::vector<std::pair<std::string, std::vector<const engine::FontAsset*>>> labelFonts;
+    for (const engine::FontAsset* font : faces) {
+        std::vector<const engine::FontAsset*> chain;
+        font->AppendFallbackChain(chain);
+        Font("Default").AppendFallbackChain(chain);
+        labelFonts.emplace_back(font->name(), std::move(chain));
+    }
+
+    const std::vector<std::string> texts = AssetsIn("Texts");
+    ASSERT_GE(texts.size(), 20u);
+    int checked = 0;
+    for (const std::string& name : texts) {
+        const auto& set = engine::Assets::DataAs<GameTextSet>(name);
+        for (int l = 0; l < Framework::GameText::kGameLanguageCount; ++l) {
+            const auto language = static_cast<GameLanguage>(l);
+            const std::string text = set.GetTextByLanguage(language);
+            const std::string where = name + " in " + GameLanguageName(language);
+            for (const std::string& shown : {text, engine::text::ToUpper(text)}) {
+                for (const auto& [font, chain] : labelFonts) {
+                    const auto layout = engine::text::LayOut({{shown, chain}}, 32, 0);
+                    EXPECT_EQ(Codes(layout.missingGlyphs), "") << where << " in " << font << ": \"" << shown << "\"";
+                    ++checked;
+                }
+            }
+            const std::string toast = AchievementTracker::ToastText(text);
+            const auto layout = engine::text::LayOut({{toast, toastFonts}}, 32, 0);
+            EXPECT_EQ(Codes(layout.missingGlyphs), "") << where << " as a toast: \"" << toast << "\"";
+        }
+    }
+    EXPECT_GE(checked, int(texts.size()) * Framework::GameText::kGameLanguageCount * 2 * int(faces.size()));
+}
+
+// A character that no font has is reported, once for the whole run, with the text it is in.
+TEST_F(GlyphCoverageTest, AMissingGlyphIsNamedInTheLayoutAndTheLog) {
+    const std::u32string privateUse = U"\uE123";  // in no font
+    engine::TextLabel* label = MakeLabel("A" + engine::text::EncodeUtf8(privateUse) + "B");
+    label->Rebuild();
+    EXPECT_EQ(label->textLayout().missingGlyphs, privateUse);
+    label->Rebuild();
+    EXPECT_EQ(log.Count("[Text] No font has a glyph for U+E123 in \"A\uE123B\"."), 1);
+}
+
+}  // namespace
