@@ -159,6 +159,7 @@ int Host::Finish() {
     // Quitting saves the player's record; a save that did not land must not
     // end as a success.
     const long lostBefore = engine::PlayerPrefs::lostWrites();
+    engine::StopSignal::Quitting();
     world.SendApplicationQuit();
     const bool saveLost = engine::PlayerPrefs::lostWrites() != lostBefore;
     if (saveLost)

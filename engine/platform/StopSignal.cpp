@@ -19,6 +19,7 @@ namespace {
 
 std::atomic<int> g_signal{0};
 std::atomic<bool> g_requested{false};
+std::atomic<bool> g_quitting{false};
 std::atomic<bool> g_saved{false};
 sem_t g_arrived;  // posted by the handler: the one thing a handler may do to wake a thread
 
@@ -49,11 +50,13 @@ void Watch() {
     const auto grace = std::chrono::duration<double>(StopSignal::kGraceSeconds);
     if (g_doneChanged.wait_for(lock, grace, [] { return g_done; })) return;
     const bool saved = g_saved;
-    const std::string line =
-        std::string("[StopSignal] ") + NameOf(g_signal) + ": the run did not end within " +
-        std::to_string(static_cast<int>(StopSignal::kGraceSeconds * 1000)) + " ms, so it ends now; " +
-        (saved ? "the quit step's save was done.\n"
-               : "a frame ran long, so the quit step did not save; the store keeps what it had written before.\n");
+    const char* state = saved        ? "the quit step's save was done.\n"
+                        : g_quitting ? "the quit step's save did not finish; the store keeps what it had written before.\n"
+                                     : "a frame ran long, so the quit step did not run; the store keeps what it had "
+                                       "written before.\n";
+    const std::string line = std::string("[StopSignal] ") + NameOf(g_signal) + ": the run did not end within " +
+                             std::to_string(static_cast<int>(StopSignal::kGraceSeconds * 1000)) +
+                             " ms, so it ends now; " + state;
     // The log belongs to the main thread, which is busy: straight to standard error.
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     ::_exit(saved ? 0 : 1);
@@ -82,6 +85,8 @@ bool StopSignal::requested() { return g_requested; }
 const std::atomic<bool>& StopSignal::flag() { return g_requested; }
 
 const char* StopSignal::name() { return NameOf(g_signal); }
+
+void StopSignal::Quitting() { g_quitting = true; }
 
 void StopSignal::Saved() { g_saved = true; }
 

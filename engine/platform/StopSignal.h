@@ -6,7 +6,7 @@
 // the player record. A frame that runs long must not hold the process,
 // though: a watchdog thread gives the host kGraceSeconds from the signal to
 // get through its shutdown (Done). Past that it writes one line to standard
-// error saying what was saved (Saved marks the record's save) and ends the
+// error saying how far the shutdown got (Quitting, Saved) and ends the
 // process at once: with code 0 when the record was saved, else 1. What the
 // store committed before is kept either way; an SQLite store survives an
 // abrupt end as it survives kill -9.
@@ -29,6 +29,8 @@ public:
     static const std::atomic<bool>& flag();
     // Its name ("SIGTERM", "SIGINT", "SIGHUP"); "" before one arrives.
     static const char* name();
+    // The host's frames are over and its quit step begins (the record's save).
+    static void Quitting();
     // The host has saved the player record after the stop request.
     static void Saved();
     // The host is through its shutdown; the watchdog stands down.

@@ -162,7 +162,12 @@ TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     EXPECT_EQ(Finish(), 1) << Output();
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    EXPECT_NE(Output().find("[Parcel] The player data could not be saved at quit"), std::string::npos) << Output();
+    // The wait for the lock may outlast the bound a stop signal sets on the
+    // shutdown; either way the run says the save did not land.
+    const bool failed = Output().find("[Parcel] The player data could not be saved at quit") != std::string::npos;
+    const bool cut = Output().find("[StopSignal] SIGTERM: the run did not end within 750 ms, so it ends now; the quit "
+                                   "step's save did not finish;") != std::string::npos;
+    EXPECT_TRUE(failed || cut) << Output();
 }
 
 TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
@@ -220,12 +225,13 @@ TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
         const std::string out = Output();
         const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
         const bool ordinary = out.find("[Parcel] Stopped by " + name + "; the quit step's save is done.") != std::string::npos;
-        const bool cut = out.find("[StopSignal] " + name + ": the run did not end within 750 ms, so it ends now; ") !=
-                         std::string::npos;
+        const std::string cutAt = "[StopSignal] " + name + ": the run did not end within 750 ms, so it ends now; ";
+        const bool cut = out.find(cutAt) != std::string::npos;
         EXPECT_TRUE(ordinary || cut) << out;
         // Cut short before the quit step saved, the run does not end as a success.
-        const bool savedBeforeTheCut = !cut || ordinary;
-        EXPECT_EQ(*code, savedBeforeTheCut ? 0 : 1) << out;
+        const bool unsaved = cut && out.find(cutAt + "the quit step's save was done.") == std::string::npos;
+        EXPECT_EQ(*code, unsaved ? 1 : 0) << out;
+        EXPECT_EQ(unsaved, cut && !ordinary) << out;
     }
 }
 

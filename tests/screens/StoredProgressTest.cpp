@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "../support/GameFlowFixture.h"
 #include "Scripts/AchievementTracker.h"
@@ -124,26 +127,45 @@ TEST_F(StoredProgressTest, LevelsClearedWithImpossibleLevelsIsRefusedAndUnlocksN
     }
 }
 
+// As on a full disk: no file of the process may grow past its first byte,
+// so every write of the store fails at once, whatever its journal.
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+        rlimit full = before_;
+        full.rlim_cur = 1;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit before_{};
+    void (*previous_)(int) = nullptr;
+};
+
 // With every write failing, the first delivery unlocks once: one toast, one
 // report, one line, however many parcels follow.
 TEST_F(StoredProgressTest, WithTheStoreFailingEveryWriteTheFirstDeliveryUnlocksOnce) {
     GameController& game = StartPlaying();
     log.Clear();
-    // Where the store's journal would go, a directory: no write can land (root included).
-    for (const char* journal : {"playerprefs.db-journal", "playerprefs.db-wal"})
-        std::filesystem::create_directories(dataDir_ / journal);
-    ASSERT_FALSE(engine::PlayerPrefs::SetString("probe", "1")) << "the store still takes writes";
     int toasts = 0;
-    for (int i = 0; i < 4; ++i) {
-        CatchOne(game);
-        if (engine::ToastOverlay::Showing()) ++toasts;
-        engine::ToastOverlay::Clear();
+    {
+        const FullDisk full;
+        ASSERT_FALSE(engine::PlayerPrefs::SetString("probe", std::string(100000, 'x'))) << "the store still takes writes";
+        for (int i = 0; i < 4; ++i) {
+            CatchOne(game);
+            if (engine::ToastOverlay::Showing()) ++toasts;
+            engine::ToastOverlay::Clear();
+        }
     }
     EXPECT_EQ(toasts, 1);
     EXPECT_EQ(log.Count("[AchievementTracker] Unlocked First delivery."), 1);
     EXPECT_EQ(AchievementTracker::Instance()->delivered(), 4) << "the session's count goes on";
-    for (const char* journal : {"playerprefs.db-journal", "playerprefs.db-wal"})
-        std::filesystem::remove_all(dataDir_ / journal);
 }
 
 }  // namespace
