@@ -19,7 +19,7 @@ namespace engine {
 
 class StopSignal {
 public:
-    static constexpr double kGraceSeconds = 0.75;
+    static constexpr double kGraceSeconds = 0.5;
 
     // Installs the handlers and starts the watchdog; later calls do nothing.
     static void Install();

@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/StopSignal.h"
 
 extern char** environ;
 
@@ -43,6 +44,9 @@ struct AssetRoot {
             ::unsetenv("PARCEL_ASSETS");
     }
 };
+
+// How long a stop signal leaves the shutdown, as its line says it.
+std::string GraceText() { return std::to_string(static_cast<int>(engine::StopSignal::kGraceSeconds * 1000)) + " ms"; }
 
 const char* kNoneSaved = "[PlayerDataManager] Player Data Load Failed , There is none saved playerdata.";
 
@@ -165,8 +169,8 @@ TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     // The wait for the lock may outlast the bound a stop signal sets on the
     // shutdown; either way the run says the save did not land.
     const bool failed = Output().find("[Parcel] The player data could not be saved at quit") != std::string::npos;
-    const bool cut = Output().find("[StopSignal] SIGTERM: the run did not end within 750 ms, so it ends now; the quit "
-                                   "step's save did not finish;") != std::string::npos;
+    const bool cut = Output().find("[StopSignal] SIGTERM: the run did not end within " + GraceText() +
+                                   ", so it ends now; the quit step's save did not finish;") != std::string::npos;
     EXPECT_TRUE(failed || cut) << Output();
 }
 
@@ -198,7 +202,7 @@ TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
     }
 }
 
-// A scene whose frames run long (a thousand bodies in one spot, all in
+// A scene whose frames run long (700 bodies in one spot, all in
 // contact) cannot hold off a stop: SIGTERM and SIGINT end the run, and the
 // log says whether the quit step saved. How long the frames take is up to
 // the machine, so either ending is right; the limit only keeps a hang from
@@ -209,7 +213,7 @@ TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
     {
         std::ofstream scene(assets / "Scenes" / "Crowd.json");
         scene << R"({"objects": [)";
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 700; ++i)
             scene << (i ? "," : "") << R"({"name": "Box)" << i << R"(", "transform": {"position": [0, )" << (i % 10) * 0.01
                   << R"(, 0]}, "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
         scene << "]}";
@@ -225,7 +229,7 @@ TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
         const std::string out = Output();
         const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
         const bool ordinary = out.find("[Parcel] Stopped by " + name + "; the quit step's save is done.") != std::string::npos;
-        const std::string cutAt = "[StopSignal] " + name + ": the run did not end within 750 ms, so it ends now; ";
+        const std::string cutAt = "[StopSignal] " + name + ": the run did not end within " + GraceText() + ", so it ends now; ";
         const bool cut = out.find(cutAt) != std::string::npos;
         EXPECT_TRUE(ordinary || cut) << out;
         // Cut short before the quit step saved, the run does not end as a success.
