@@ -3,41 +3,123 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/render/Texture.h"
-#include "engine/ui/Gui.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FontAsset.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPanelWidth = 360.0f;   // GUI units, at most
-constexpr float kPanelPadding = 12.0f;  // GUI units, inside the panel
-constexpr float kBarOffset = 96.0f;     // GUI units from the panel's left edge to a progress bar
-constexpr float kBarGap = 8.0f;         // GUI units, at least, between a status text and its bar
-constexpr float kBarHeight = 8.0f;      // GUI units
+// Canvas units on the 1080 x 1920 reference.
+constexpr float kPanelWidth = 960.0f;
+constexpr float kRowHeight = 190.0f;
+constexpr float kRowGap = 14.0f;
+constexpr float kTitleHeight = 190.0f;
+constexpr float kPlayerHeight = 70.0f;
+constexpr float kCloseHeight = 130.0f;
+constexpr float kCloseArea = 210.0f;  // the close button and the space around it
+constexpr float kMaxPanelHeight = 1840.0f;
+constexpr int kSortingOrder = 1000;   // over the game's canvases
 
+// The game's panel look: a dark face, gold title, light text.
 const Color kBackdrop(0.0f, 0.0f, 0.0f, 0.6f);
-const Color kPanel(0.11f, 0.13f, 0.17f, 0.97f);
+const Color kPanel(0.11f, 0.13f, 0.2f, 0.97f);
 const Color kTitleColor(1.0f, 0.82f, 0.35f, 1.0f);
-const Color kUnlocked(0.45f, 0.85f, 0.45f, 1.0f);
-const Color kInProgress(0.78f, 0.8f, 0.84f, 1.0f);
-const Color kBarBack(0.28f, 0.3f, 0.35f, 1.0f);
+const Color kRowUnlocked(0.2f, 0.24f, 0.36f, 1.0f);
+const Color kRowLocked(0.14f, 0.15f, 0.2f, 1.0f);
+const Color kText(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kTextLocked(0.66f, 0.68f, 0.74f, 1.0f);
+const Color kHowTo(0.8f, 0.83f, 0.9f, 1.0f);
+const Color kUnlocked(0.45f, 0.88f, 0.5f, 1.0f);
+const Color kBarBack(0.3f, 0.32f, 0.4f, 1.0f);
+const Color kCloseRim(0.3f, 0.32f, 0.4f, 1.0f);
+const Color kCloseFace(0.45f, 0.48f, 0.58f, 1.0f);
+
+GameObject& Child(GameObject& parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
+                  Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* object = World::Get().CreateGameObject(name, &parent.transform());
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->pivot = pivot;
+    rect->set_anchoredPosition(position);
+    rect->set_sizeDelta(size);
+    return *object;
+}
+
+Image& Fill(GameObject& object, Color color, bool raycastTarget = false) {
+    auto* image = object.AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = raycastTarget;
+    return *image;
+}
+
+// "<done> / <goal> parcels" with its marks filled in.
+std::string Format(std::string format, int done, int goal) {
+    for (const auto& [mark, value] : {std::pair<std::string, int>{"<done>", done}, {"<goal>", goal}})
+        for (std::size_t at = format.find(mark); at != std::string::npos; at = format.find(mark, at))
+            format.replace(at, mark.size(), std::to_string(value));
+    return format;
+}
 
 }  // namespace
-
-SocialAchievementsScreen::SocialAchievementsScreen() = default;
-
-SocialAchievementsScreen::~SocialAchievementsScreen() = default;
 
 std::string SocialAchievementsScreen::StatusText(const AchievementProgress& achievement) {
     if (achievement.completed()) return "Unlocked";
     // Rounded down: 99.6 % is not yet shown as done.
     const int percent = static_cast<int>(std::floor(std::clamp(achievement.percent, 0.0, 100.0)));
     return std::to_string(percent) + "%";
+}
+
+std::vector<SocialAchievementsScreen::Entry> SocialAchievementsScreen::Entries() const {
+    const auto kept = [&](const std::string& id) -> const AchievementProgress* {
+        for (const AchievementProgress& a : achievements)
+            if (a.id == id) return &a;
+        return nullptr;
+    };
+    std::vector<Entry> out;
+    for (const AchievementDescription& d : descriptions) {
+        Entry e;
+        e.id = d.id;
+        e.title = d.title.empty() ? d.id : d.title;
+        e.howTo = d.howTo;
+        const AchievementProgress* progress = kept(d.id);
+        e.percent = progress ? progress->percent : 0.0;
+        e.unlocked = progress && progress->completed();
+        e.counted = d.goal > 1 && !e.unlocked;
+        if (e.unlocked) {
+            e.status = look.unlocked;
+        } else if (d.goal > 1) {
+            // Rounded down, as a count never shows more than was done.
+            const int done = static_cast<int>(std::floor(e.percent * d.goal / 100.0 + 1e-6));
+            e.status = Format(d.progressFormat.empty() ? "<done> / <goal>" : d.progressFormat, done, d.goal);
+        } else {
+            e.status = look.locked;
+        }
+        out.push_back(std::move(e));
+    }
+    for (const AchievementProgress& a : achievements) {
+        const bool described = std::any_of(descriptions.begin(), descriptions.end(),
+                                           [&](const AchievementDescription& d) { return d.id == a.id; });
+        if (described) continue;
+        Entry e;
+        e.id = e.title = a.id;
+        e.percent = a.percent;
+        e.unlocked = a.completed();
+        e.counted = !e.unlocked;
+        e.status = e.unlocked ? look.unlocked : StatusText(a);
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 void SocialAchievementsScreen::OnEnable() { Input::set_gameInputBlocked(true); }
@@ -49,77 +131,124 @@ void SocialAchievementsScreen::Close() {
     World::Get().Destroy(&gameObject());
 }
 
-void SocialAchievementsScreen::OnUpdate() {
-    if (Input::rawBackKeyDown()) Close();
-}
+void SocialAchievementsScreen::OnStart() { Build(); }
 
-void SocialAchievementsScreen::Fill(Rect pixels, Color color) {
-    if (!white_) {
-        white_ = std::make_unique<Texture2D>(1, 1);
-        white_->SetPixel(0, 0, Color32(255, 255, 255, 255));
-        white_->Apply();
+void SocialAchievementsScreen::Build() {
+    GameObject& canvas = Child(gameObject(), "Canvas", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    canvas.AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+    scaler_ = canvas.AddComponent<CanvasScaler>();
+    scaler_->referenceResolution = {1080.0f, 1920.0f};
+
+    Ref<FontAsset> font;
+    if (!look.font.empty()) {
+        try {
+            font = &Assets::DataAs<FontAsset>("Fonts/" + look.font);
+        } catch (const std::exception& e) {
+            Log::Warning("[SocialAchievementsScreen] No font '" + look.font + "'; the default one is used: " + e.what());
+        }
     }
-    Gui::set_matrix(Matrix4(1.0f));
-    Gui::set_color(color);
-    Gui::DrawTexture(pixels, *white_);
-}
+    const bool rtl = look.rightToLeft;
+    const auto label = [&](GameObject& object, const std::string& text, float size, Color color, TextAlignment align) {
+        auto* l = object.AddComponent<TextLabel>();
+        l->set_text(text);
+        l->set_font(font);
+        l->color = color;
+        l->raycastTarget = false;
+        l->alignment = align;
+        l->enableAutoSizing = true;
+        l->fontSizeMax = l->fontSize = size;
+        l->fontSizeMin = std::min(size, 30.0f);
+        return l;
+    };
+    const TextAlignment start = rtl ? TextAlignment::Right : TextAlignment::Left;
+    const TextAlignment end = rtl ? TextAlignment::Left : TextAlignment::Right;
+    const float side = rtl ? -1.0f : 1.0f;  // the start side's sign of x
 
-void SocialAchievementsScreen::OnGui() {
-    const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
-    if (width <= 0.0f || height <= 0.0f) return;
-    const Matrix4 callerMatrix = Gui::matrix();
-    const Color callerColor = Gui::color();
+    Fill(Child(canvas, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0}), kBackdrop, true);
+    const std::vector<Entry> entries = Entries();
+    const float header = kTitleHeight + (userName.empty() ? 0.0f : kPlayerHeight);
+    const float rows = entries.empty() ? kRowHeight : static_cast<float>(entries.size()) * (kRowHeight + kRowGap);
+    const float height = std::min(header + rows + kCloseArea, kMaxPanelHeight);
+    GameObject& panel = Child(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, height});
+    Fill(panel, kPanel);
+    panel_ = panel.GetComponent<RectTransform>();
 
-    const float scale = height / kLayoutHeight;
-    const float panelWidth = std::min(kPanelWidth, width / scale - 2.0f * kPanelPadding);
-    // The height is the one measured in the last pass; the first pass guesses.
-    const float contentHeight = contentHeight_ > 0.0f ? contentHeight_ : 160.0f;
-    const float panelHeight = std::min(contentHeight + 2.0f * kPanelPadding, kLayoutHeight - 2.0f * kPanelPadding);
-    panel_ = Rect{(width - panelWidth * scale) / 2.0f, (height - panelHeight * scale) / 2.0f, panelWidth * scale,
-                  panelHeight * scale};
+    label(Child(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -kTitleHeight / 2}, {kPanelWidth - 80, 130}), look.title, 84,
+          kTitleColor, TextAlignment::Center);
+    if (!userName.empty())
+        label(Child(panel, "Player", {0.5f, 1}, {0.5f, 1}, {0, -kTitleHeight - kPlayerHeight / 2 + 20},
+                    {kPanelWidth - 80, kPlayerHeight}),
+              userName, 46, kHowTo, TextAlignment::Center);
 
-    Fill(Rect{0.0f, 0.0f, width, height}, kBackdrop);
-    Fill(panel_, kPanel);
-
-    const Vector2 origin(panel_.x + kPanelPadding * scale, panel_.y + kPanelPadding * scale);
-    const Matrix4 layout = glm::scale(glm::translate(Matrix4(1.0f), Vector3(origin, 0.0f)), Vector3(scale, scale, 1.0f));
-    Gui::set_matrix(layout);
-    Gui::set_color(kTitleColor);
-    Gui::Label(kTitle);
-    Gui::set_color(kInProgress);
-    Gui::Label("Signed in as " + userName);
-
-    if (achievements.empty()) {
-        Gui::set_color(Color::white());
-        Gui::Label(kEmptyText);
-    }
-    const float barRight = panel_.x + panel_.width - kPanelPadding * scale;
-    for (const AchievementProgress& achievement : achievements) {
-        Gui::set_matrix(layout);
-        Gui::set_color(Color::white());
-        Gui::Label(achievement.id);
-        Gui::set_color(achievement.completed() ? kUnlocked : kInProgress);
-        Gui::Label(StatusText(achievement));
-        const Rect status = Gui::lastItemRect();
-        // Bars line up, and never run into a status text longer than expected.
-        const float barLeft = std::max(panel_.x + kBarOffset * scale, status.x + status.width + kBarGap * scale);
-        if (barRight > barLeft) {
-            const float barHeight = kBarHeight * scale;
-            const Rect bar{barLeft, status.y + (status.height - barHeight) / 2.0f, barRight - barLeft, barHeight};
-            const float done = static_cast<float>(std::clamp(achievement.percent, 0.0, 100.0) / 100.0);
+    if (entries.empty())
+        label(Child(panel, "Empty", {0.5f, 1}, {0.5f, 1}, {0, -header - kRowHeight / 2}, {kPanelWidth - 80, 100}),
+              look.empty, 50, kHowTo, TextAlignment::Center);
+    // Rows that do not fit the tallest panel are left out, never drawn over the close button.
+    const int fitting = static_cast<int>((height - header - kCloseArea) / (kRowHeight + kRowGap));
+    for (int i = 0; i < static_cast<int>(entries.size()) && i < fitting; ++i) {
+        const Entry& e = entries[static_cast<std::size_t>(i)];
+        const float y = -header - (kRowHeight + kRowGap) * static_cast<float>(i) - kRowHeight / 2;
+        GameObject& row = Child(panel, "Row " + e.id, {0.5f, 1}, {0.5f, 1}, {0, y}, {kPanelWidth - 60, kRowHeight});
+        Fill(row, e.unlocked ? kRowUnlocked : kRowLocked);
+        const float inner = kPanelWidth - 60 - 48;  // the row's width inside its margins
+        const Color text = e.unlocked ? kText : kTextLocked;
+        label(Child(row, "Title", {0.5f, 1}, {0.5f, 1}, {-side * inner * 0.15f, -48}, {inner * 0.7f, 70}), e.title, 52,
+              text, start);
+        label(Child(row, "Status", {0.5f, 1}, {0.5f, 1}, {side * inner * 0.35f, -48}, {inner * 0.3f, 70}), e.status, 44,
+              e.unlocked ? kUnlocked : text, end);
+        label(Child(row, "How", {0.5f, 0}, {0.5f, 0}, {0, e.counted ? 68.0f : 50.0f}, {inner, 60}), e.howTo, 40,
+              e.unlocked ? kHowTo : kTextLocked, start);
+        if (e.counted) {
+            // A bar of the way done, filling from the start side.
+            GameObject& bar = Child(row, "Bar", {0.5f, 0}, {0.5f, 0}, {0, 22}, {inner, 16});
             Fill(bar, kBarBack);
-            if (done > 0.0f) Fill(Rect{bar.x, bar.y, bar.width * done, bar.height}, kUnlocked);
+            const float done = static_cast<float>(std::clamp(e.percent, 0.0, 100.0) / 100.0);
+            if (done > 0.0f)
+                Fill(Child(bar, "Done", {rtl ? 1.0f - done : 0.0f, 0}, {rtl ? 1.0f : done, 1}, {0, 0}, {0, 0}), kUnlocked);
         }
     }
 
-    Gui::set_matrix(layout);
-    Gui::set_color(Color::white());
-    if (Gui::Button(kCloseLabel)) Close();
-    closeButton_ = Gui::lastItemRect();
-    contentHeight_ = (closeButton_.y + closeButton_.height - origin.y) / scale;
+    GameObject& close = Child(panel, "Close Button", {0.5f, 0}, {0.5f, 0}, {0, kCloseArea / 2}, {420, kCloseHeight});
+    Fill(close, kCloseRim, true);
+    Fill(Child(close, "Face", {0, 0}, {1, 1}, {0, 6}, {-24, -30}), kCloseFace);
+    label(Child(close, "Caption", {0, 0}, {1, 1}, {0, 0}, {-30, -16}), look.close, 64, kText, TextAlignment::Center);
+    closeButton_ = close.GetComponent<RectTransform>();
+}
 
-    Gui::set_matrix(callerMatrix);
-    Gui::set_color(callerColor);
+std::vector<TextLabel*> SocialAchievementsScreen::labels() const {
+    return gameObject().GetComponentsInChildren<TextLabel>();
+}
+
+namespace {
+// A RectTransform's screen box with the origin at the top left.
+Rect TopLeft(const RectTransform* rect) {
+    if (!rect) return {};
+    const Rect r = rect->screenRect();
+    return {r.x, static_cast<float>(Screen::height()) - r.y - r.height, r.width, r.height};
+}
+bool Contains(const Rect& r, Vector3 point) {
+    return point.x >= r.x && point.x <= r.x + r.width && point.y >= r.y && point.y <= r.y + r.height;
+}
+}  // namespace
+
+Rect SocialAchievementsScreen::panelRect() const { return TopLeft(panel_.get()); }
+Rect SocialAchievementsScreen::closeButtonRect() const { return TopLeft(closeButton_.get()); }
+
+void SocialAchievementsScreen::OnUpdate() {
+    if (scaler_) {
+        // As the game's canvases fit: the height on wide screens, the width on narrow ones.
+        const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 1.0f;
+        scaler_->matchWidthOrHeight = aspect >= 0.5625f ? 1.0f : 0.0f;
+    }
+    if (Input::rawBackKeyDown()) return Close();
+    // A click is a press and a release both on the close button.
+    const Rect close = closeButton_ ? closeButton_->screenRect() : Rect{};
+    if (Input::RawMouseButtonDown()) pressedOnClose_ = Contains(close, Input::rawMousePosition());
+    if (Input::RawMouseButtonUp()) {
+        const bool click = pressedOnClose_ && Contains(close, Input::rawMousePosition());
+        pressedOnClose_ = false;
+        if (click) Close();
+    }
 }
 
 }  // namespace engine

@@ -8,11 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <pwd.h>
-#include <unistd.h>
-#endif
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
@@ -75,22 +70,6 @@ std::string NewUserId() {
 
 }  // namespace
 
-std::string LocalSocialService::SystemUserName() {
-#if defined(__unix__) || defined(__APPLE__)
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name &&
-        *found->pw_name)
-        return found->pw_name;
-#endif
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return "Player";
-}
-
 void LocalSocialService::Authenticate(Completion done) {
     std::string id = PlayerPrefs::GetString(kUserIdKey);
     if (id.empty()) {
@@ -100,7 +79,7 @@ void LocalSocialService::Authenticate(Completion done) {
             return;
         }
     }
-    user_ = SocialLocalUser{true, id, SystemUserName()};
+    user_ = SocialLocalUser{true, id, PlayerPrefs::GetString(kUserNameKey)};
     Finish(done, true);
 }
 
@@ -151,6 +130,12 @@ std::vector<AchievementProgress> LocalSocialService::Achievements() const {
     return out;
 }
 
+void LocalSocialService::DescribeAchievements(std::vector<AchievementDescription> achievements,
+                                              AchievementsScreenLook look) {
+    descriptions_ = std::move(achievements);
+    look_ = std::move(look);
+}
+
 void LocalSocialService::ShowAchievementsUI() {
     if (!user_.authenticated) {
         Log::Warning("[LocalSocialService] The achievements screen needs an authenticated user.");
@@ -162,6 +147,8 @@ void LocalSocialService::ShowAchievementsUI() {
     auto* screen = object->AddComponent<SocialAchievementsScreen>();
     screen->userName = user_.userName;
     screen->achievements = Achievements();
+    screen->descriptions = descriptions_;
+    screen->look = look_;
     screen_ = object;
 }
 

@@ -7,7 +7,8 @@
 //   "Social.Leaderboards"   {"<leaderboard id>": best score, ...}
 //   "Social.Achievements"   {"<achievement id>": progress in percent, ...}
 //
-// The user's name is the operating system's login name. Authentication
+// The player's name is the one kept under "Social.LocalUser.name", none when
+// nothing is kept there (never the operating system's user). Authentication
 // succeeds when the id can be read or kept; it lasts for the run, as a
 // store's own service signs in again at each start. Reports and the
 // achievements screen need an authenticated user. A leaderboard keeps the
@@ -42,6 +43,7 @@ public:
     static constexpr const char* kUserIdKey = "Social.LocalUser.id";
     static constexpr const char* kLeaderboardsKey = "Social.Leaderboards";
     static constexpr const char* kAchievementsKey = "Social.Achievements";
+    static constexpr const char* kUserNameKey = "Social.LocalUser.name";
 
     const SocialLocalUser& localUser() const override { return user_; }
     void Authenticate(Completion done) override;
@@ -50,6 +52,8 @@ public:
     // Opens the achievements screen over the game (once; again while open
     // does nothing). It blocks the game's input until it is closed.
     void ShowAchievementsUI() override;
+    // Kept for the achievements screen, which lists every achievement described.
+    void DescribeAchievements(std::vector<AchievementDescription> achievements, AchievementsScreenLook look) override;
 
     // What the store holds now.
     std::optional<std::int64_t> BestScore(const std::string& leaderboardId) const;
@@ -58,12 +62,10 @@ public:
     // The open screen's object, or null.
     GameObject* achievementsScreen() const { return screen_.get(); }
 
-    // The login name of the user running the program; "Player" when the
-    // system names none.
-    static std::string SystemUserName();
-
 private:
     SocialLocalUser user_;
+    std::vector<AchievementDescription> descriptions_;
+    AchievementsScreenLook look_;
     Ref<GameObject> screen_;
 };
 

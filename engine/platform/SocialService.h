@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,26 @@ struct SocialLocalUser {
     bool authenticated = false;
     std::string id;
     std::string userName;
+};
+
+// An achievement as its screen shows it, in the player's language.
+struct AchievementDescription {
+    std::string id;
+    std::string title;
+    std::string howTo;           // how to get it
+    int goal = 0;                // above 1: its progress counts up to goal
+    std::string progressFormat;  // with a goal: "<done> / <goal> parcels"
+};
+
+// The words and look of an achievements screen, in the player's language.
+struct AchievementsScreenLook {
+    std::string title = "Achievements";
+    std::string close = "Close";
+    std::string unlocked = "Unlocked";
+    std::string locked = "Locked";
+    std::string empty = "No achievements yet.";
+    std::string font;  // a font asset's name under Fonts/; "" for the default
+    bool rightToLeft = false;
 };
 
 class ISocialService {
@@ -34,6 +55,13 @@ public:
     // progress: percent, 100 completes the achievement.
     virtual void ReportProgress(const std::string& achievementId, double progress, Completion done) = 0;
     virtual void ShowAchievementsUI() = 0;
+    // What a store's own screen takes from the store's console: every
+    // achievement with its texts, and the screen's words. A service whose
+    // screen is the platform's own may ignore it.
+    virtual void DescribeAchievements(std::vector<AchievementDescription> achievements, AchievementsScreenLook look) {
+        (void)achievements;
+        (void)look;
+    }
 };
 
 class Social {

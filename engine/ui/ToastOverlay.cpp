@@ -11,9 +11,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/FontAsset.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/text/TextLayout.h"
 #include "engine/ui/text/TextRaster.h"
@@ -127,13 +131,53 @@ const Texture2D& Corner(Shown& shown) {
     return *shown.corner;
 }
 
-// Layout of the front toast: the text's size plus padding, centred, a little above the bottom.
+// The buttons on screen (active raycast targets that take a press), in
+// pixels from the bottom left: a toast must not cover them. An element over
+// nearly the whole screen (an input blocker) is no button.
+std::vector<Rect> Buttons() {
+    std::vector<Rect> out;
+    const float screen = static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
+    for (const Graphic* graphic : FindObjectsOfType<Graphic>()) {
+        if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+        if (!graphic->gameObject().GetComponent<IPointerDownHandler>()) continue;
+        const RectTransform* rect = graphic->rectTransform();
+        if (!rect) continue;
+        const Rect r = rect->screenRect();
+        if (r.width * r.height < 0.8f * screen) out.push_back(r);
+    }
+    return out;
+}
+
+// Layout of the front toast: the text's size plus padding, centred, a
+// little above the bottom; moved up or down, as little as it takes, to
+// stand clear of every button.
 ToastOverlay::Box Layout(const Shown& shown) {
     const float pixel = static_cast<float>(shown.texturePixelSize);
     const float width = static_cast<float>(shown.textWidth) + 2.0f * pixel;
     const float height = static_cast<float>(shown.textHeight) + 1.2f * pixel;
-    return {(static_cast<float>(Screen::width()) - width) * 0.5f, static_cast<float>(Screen::height()) * 0.1f, width,
-            height};
+    const float screenHeight = static_cast<float>(Screen::height());
+    const float x = (static_cast<float>(Screen::width()) - width) * 0.5f;
+    const float preferred = screenHeight * 0.1f;
+    std::vector<Rect> buttons = Buttons();
+    // Only the buttons the toast's column crosses matter.
+    std::erase_if(buttons, [&](const Rect& b) { return b.x >= x + width || b.x + b.width <= x; });
+    const float gap = 0.5f * pixel;
+    const auto clear = [&](float y) {
+        if (y < 0.0f || y + height > screenHeight) return false;
+        return std::none_of(buttons.begin(), buttons.end(),
+                            [&](const Rect& b) { return y < b.y + b.height + gap && b.y < y + height + gap; });
+    };
+    float best = preferred;
+    if (!clear(preferred)) {
+        float distance = -1.0f;
+        for (const Rect& b : buttons)
+            for (float y : {b.y + b.height + gap, b.y - gap - height})
+                if (clear(y) && (distance < 0.0f || std::abs(y - preferred) < distance)) {
+                    distance = std::abs(y - preferred);
+                    best = y;
+                }
+    }
+    return {x, best, width, height};
 }
 
 void DrawRoundedBox(Shown& shown, const ToastOverlay::Box& box, float radius, Color color) {

@@ -1,7 +1,8 @@
 #pragma once
 // Toasts on the desktop: short messages shown one after another, each for
 // its duration, in a rounded dark box near the bottom of the screen, over
-// the canvases of the UI.
+// the canvases of the UI, moved up or down as little as it takes to stand
+// clear of every button on screen.
 //
 // Toasts are posted from any thread (Android's UI thread creates and shows
 // them); the main thread takes them over when it looks (Showing(), the

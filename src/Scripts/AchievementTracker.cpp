@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <bit>
 
 #include "Framework/Android/ToastMessage.h"
 #include "Framework/Managers/Social/SocialManager.h"
@@ -20,7 +21,11 @@ SocialManager* Social() { return SocialManager::Instance(); }
 }  // namespace
 
 void AchievementTracker::Describe(engine::reflect::Fields<AchievementTracker>& f) {
-    f("achievements", &AchievementTracker::achievements)("titles", &AchievementTracker::titles);
+    f("achievements", &AchievementTracker::achievements)("titles", &AchievementTracker::titles)(
+        "howTo", &AchievementTracker::howTo)("parcelsProgress", &AchievementTracker::parcelsProgress)(
+        "levelsProgress", &AchievementTracker::levelsProgress)("unlockedText", &AchievementTracker::unlockedText)(
+        "lockedText", &AchievementTracker::lockedText)("screenTitle", &AchievementTracker::screenTitle)(
+        "closeText", &AchievementTracker::closeText)("screenFont", &AchievementTracker::screenFont);
 }
 
 void AchievementTracker::OnCreate() {
@@ -67,6 +72,44 @@ const std::string& AchievementTracker::Id(Kind kind) const {
 std::string AchievementTracker::Title(Kind kind) const {
     const auto index = static_cast<std::size_t>(kind);
     return index < titles.size() && titles[index] ? titles[index]->Text() : std::string();
+}
+
+namespace {
+std::string TextOf(const engine::Ref<Framework::GameText::GameTextSet>& set, const std::string& otherwise) {
+    return set ? set->Text() : otherwise;
+}
+}  // namespace
+
+void AchievementTracker::DescribeAchievements() const {
+    SocialManager* social = Social();
+    if (!social) return;
+    const GameController* game = GameController::Instance();
+    const int levels = game ? static_cast<int>(game->levels.size()) : 0;
+    std::vector<engine::AchievementDescription> described;
+    for (int k = 0; k < kKindCount; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        if (Id(kind).empty()) continue;
+        engine::AchievementDescription d;
+        d.id = Id(kind);
+        d.title = Title(kind);
+        d.howTo = static_cast<std::size_t>(k) < howTo.size() ? TextOf(howTo[static_cast<std::size_t>(k)], "") : "";
+        if (kind == Kind::FiftyParcels) {
+            d.goal = kParcelsGoal;
+            d.progressFormat = TextOf(parcelsProgress, "<done> / <goal>");
+        } else if (kind == Kind::AllLevels) {
+            d.goal = levels;
+            d.progressFormat = TextOf(levelsProgress, "<done> / <goal>");
+        }
+        described.push_back(std::move(d));
+    }
+    engine::AchievementsScreenLook look;
+    look.title = TextOf(screenTitle, look.title);
+    look.close = TextOf(closeText, look.close);
+    look.unlocked = TextOf(unlockedText, look.unlocked);
+    look.locked = TextOf(lockedText, look.locked);
+    look.font = screenFont;
+    look.rightToLeft = game && Framework::GameText::IsRightToLeft(game->language());
+    social->DescribeAchievements(std::move(described), std::move(look));
 }
 
 long long AchievementTracker::StoredUnlocked() const {
@@ -144,7 +187,13 @@ void AchievementTracker::OnCleared() {
     if (level >= 1 && level <= 62) cleared |= 1LL << (level - 1);
     StoredNumber::Write(kClearedKey, cleared);
     const long long all = count >= 1 && count <= 62 ? StoredNumber::AllFlags(count) : -1;
-    if (all > 0 && (cleared & all) == all) Unlock(Kind::AllLevels);
+    if (all > 0 && (cleared & all) == all) {
+        Unlock(Kind::AllLevels);
+    } else if (SocialManager* social = Social(); social && all > 0 && !Id(Kind::AllLevels).empty()) {
+        // The way to every level shows on the achievements screen as it fills.
+        const int done = std::popcount(static_cast<unsigned long long>(cleared & all));
+        social->ReportProgress(Id(Kind::AllLevels), 100.0 * done / count);
+    }
 }
 
 PARCEL_REGISTER_TYPE(AchievementTracker)

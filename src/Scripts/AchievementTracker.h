@@ -30,6 +30,16 @@ public:
 
     std::vector<engine::Ref<Framework::Managers::Social::AchievementData>> achievements;  // by Kind
     std::vector<engine::Ref<Framework::GameText::GameTextSet>> titles;                      // by Kind
+    std::vector<engine::Ref<Framework::GameText::GameTextSet>> howTo;                       // by Kind
+    // The achievements screen's words: "<done> / <goal> parcels" and "... levels",
+    // a line's "Unlocked" and "Locked", its title and close button.
+    engine::Ref<Framework::GameText::GameTextSet> parcelsProgress;
+    engine::Ref<Framework::GameText::GameTextSet> levelsProgress;
+    engine::Ref<Framework::GameText::GameTextSet> unlockedText;
+    engine::Ref<Framework::GameText::GameTextSet> lockedText;
+    engine::Ref<Framework::GameText::GameTextSet> screenTitle;
+    engine::Ref<Framework::GameText::GameTextSet> closeText;
+    std::string screenFont;  // the font asset the screen writes in
 
     static void Describe(engine::reflect::Fields<AchievementTracker>& f);
 
@@ -47,6 +57,9 @@ public:
     std::string Title(Kind kind) const;
     // What the toast of an unlocked achievement says.
     static std::string ToastText(const std::string& title) { return "\u2605 " + title; }
+    // Gives the social service every achievement with its title, how to
+    // get it and its goal, and the screen's words, in the current language.
+    void DescribeAchievements() const;
 
 protected:
     void OnCreate() override;

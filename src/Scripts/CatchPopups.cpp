@@ -63,8 +63,13 @@ void CatchPopups::Place(int index) {
     if (!label) return;
     const float t = std::clamp(age_[index] / kLifeTime, 0.0f, 1.0f);
     const float rise = 1.0f - (1.0f - t) * (1.0f - t);
-    if (auto* rect = label->GetComponent<engine::RectTransform>())
-        rect->set_anchoredPosition(start_[index] + engine::Vector2(0.0f, kRise * rise));
+    if (auto* rect = label->GetComponent<engine::RectTransform>()) {
+        engine::Vector2 at = start_[index] + engine::Vector2(0.0f, kRise * rise);
+        // The labels sit at the middle of this element: its top edge is half its height up.
+        if (const auto* own = GetComponent<engine::RectTransform>())
+            at.y = std::min(at.y, own->rect().height * 0.5f - hudHeight - rect->rect().height * 0.5f);
+        rect->set_anchoredPosition(at);
+    }
     // Pops in during the first tenth, holds, then fades over the last half.
     const float grow = std::min(1.0f, t / 0.1f);
     label->transform().set_localScale(engine::Vector3(0.6f + 0.4f * grow));

@@ -8,7 +8,9 @@
 
 // The "+100" that rises from a receiver's place on the screen when it
 // catches a parcel, and fades. The labels are authored once and handed out
-// in rotation, so a burst of catches never makes anything new.
+// in rotation, so a burst of catches never makes anything new. A label
+// never rises into the heads-up display: it stays below the top hudHeight
+// units of this element.
 class CatchPopups : public CatchListener {
     PARCEL_TYPE(CatchPopups, ::CatchListener)
 public:
@@ -17,8 +19,11 @@ public:
     static constexpr float kHeight = 1.6f;     // metres above the receiver where it starts
 
     std::vector<engine::Ref<engine::TextLabel>> labels;
+    float hudHeight = 0.0f;  // canvas units at the top taken by the display
 
-    static void Describe(engine::reflect::Fields<CatchPopups>& f) { f("labels", &CatchPopups::labels); }
+    static void Describe(engine::reflect::Fields<CatchPopups>& f) {
+        f("labels", &CatchPopups::labels)("hudHeight", &CatchPopups::hudHeight);
+    }
 
     // Hides every label (the start of a run).
     void Clear();

@@ -76,7 +76,11 @@ void HomeUI::OnSettings() {
 }
 
 void HomeUI::OnAchievements() {
-    if (auto* social = Framework::Managers::Social::SocialManager::Instance()) social->ShowAchievements();
+    auto* social = Framework::Managers::Social::SocialManager::Instance();
+    if (!social) return;
+    // The screen lists them all, in the player's language as it is now.
+    if (const AchievementTracker* tracker = AchievementTracker::Instance()) tracker->DescribeAchievements();
+    social->ShowAchievements();
 }
 
 void HomeUI::OnLeaderboard() {

@@ -3,6 +3,7 @@
 #include "Framework/UI/UIComponentExtensions.h"
 #include "Scripts/FailUI.h"
 #include "Scripts/GameController.h"
+#include "Scripts/UIHolder.h"
 
 using Framework::UI::UIComponentExtensions;
 
@@ -15,6 +16,12 @@ void PauseUI::OnCreate() {
     if (homeButton) homeButton->OnButtonClicked = engine::Action(this, &PauseUI::GoHome);
 }
 
+engine::CanvasGroup* PauseUI::Guide() {
+    const UIHolder* screens = UIHolder::Instance();
+    const PlayUI* play = screens ? screens->playUI.get() : nullptr;
+    return play && play->tutorial ? play->tutorial->canvasGroup.get() : nullptr;
+}
+
 void PauseUI::Pause() {
     GameController* game = GameController::Instance();
     if (paused_ || !game || game->state != GameController::State::Playing) return;
@@ -23,6 +30,10 @@ void PauseUI::Pause() {
     if (game->vehicle) {
         held_ = game->vehicle->state;
         game->vehicle->state = Vehicle::State::Idle;
+    }
+    if (engine::CanvasGroup* guide = Guide()) {
+        guideAlpha_ = guide->alpha();
+        guide->set_alpha(0.0f);
     }
     Show();
 }
@@ -34,6 +45,7 @@ void PauseUI::Release() {
     if (!game) return;
     game->Resume();
     if (game->vehicle && game->vehicle->state == Vehicle::State::Idle) game->vehicle->state = held_;
+    if (engine::CanvasGroup* guide = Guide()) guide->set_alpha(guideAlpha_);
 }
 
 void PauseUI::Resume() {

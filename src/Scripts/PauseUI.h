@@ -3,11 +3,14 @@
 #include "Framework/UI/UIButton.h"
 #include "Framework/UI/UIComponent.h"
 #include "Scripts/Vehicle.h"
+#include "engine/ui/CanvasGroup.h"
 
 // The pause panel over play. Pausing stops the game's time and sound
 // through the controller base and holds the truck so that presses on the
 // panel neither aim nor fire; RESUME gives both back, HOME leaves the run
-// for the home screen with the same level, the way RETRY does.
+// for the home screen with the same level, the way RETRY does. While
+// paused, play's guide (the hand and the hint) is put away, so that nothing
+// of it shows around the panel; resuming brings it back as it was.
 class PauseUI : public Framework::UI::UIComponent {
     PARCEL_TYPE(PauseUI, ::Framework::UI::UIComponent)
 public:
@@ -31,7 +34,10 @@ protected:
 private:
     // Back to running without showing anything: time, sound and the truck.
     void Release();
+    // The canvas group of play's tutorial, or null.
+    static engine::CanvasGroup* Guide();
 
     bool paused_ = false;
     Vehicle::State held_ = Vehicle::State::Driving;  // the truck's state when paused
+    float guideAlpha_ = 0.0f;                        // the tutorial's alpha when paused
 };

@@ -26,6 +26,7 @@
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/platform/SocialAchievementsScreen.h"
 #include "engine/platform/SocialLocal.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Texture.h"
@@ -211,6 +212,16 @@ TEST_F(ContrastTest, EveryTextReadsOnEveryScreenInEveryLanguage) {
     ASSERT_TRUE(screens.quitUI->visible());
     over(*screens.quitUI, "quit");
     Back();
+    // The achievements screen takes the language it is opened in.
+    EachLanguage(game, [&](GameLanguage language) {
+        Click(*screens.homeUI->achievementsButton);
+        Step(2);
+        auto* awards = engine::FindObjectOfType<engine::SocialAchievementsScreen>();
+        ASSERT_NE(awards, nullptr);
+        ExpectReadable(awards->transform(), "achievements", language);
+        Back();
+        Step();
+    });
 
     Click(*screens.homeUI->playButton);
     ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
@@ -278,6 +289,40 @@ TEST_F(ContrastTest, TheCompleteScreenReadsAndItsStarsShowWhatWasWon) {
         ASSERT_GT(RunUntil([&] { return game.state == State::Playing; }), 0.0f);
     }
     Report();
+}
+
+// The pause panel's backdrop lies over everything of play: no pixel around
+// the panel is brighter than play itself under the backdrop's shade.
+TEST_F(ContrastTest, NothingOfPlayDrawsOverThePauseBackdrop) {
+    GameController& game = StartPlaying();
+    UIHolder& screens = *game.uiHolder;
+    Step(5);
+    Back();
+    ASSERT_TRUE(screens.pauseUI->visible());
+    Step(2);
+    const Picture paused = Take("pause-backdrop");
+    // Play's guide, wider than the panel, is put away while paused.
+    const engine::Image& hint = *screens.playUI->tutorial->transform().Find("Hint Strip")->gameObject()
+                                     .GetComponent<engine::Image>();
+    EXPECT_LT(DrawnAlpha(hint), 0.01f) << "the hint peeks out around the panel";
+    const engine::Rect panel = screens.pauseUI->transform().Find("Panel")->gameObject()
+                                   .GetComponent<engine::RectTransform>()->screenRect();
+    const float shade = screens.pauseUI->transform().Find("Shade")->gameObject().GetComponent<engine::Image>()->color.a;
+    screens.pauseUI->set_alpha(0.0f);  // play alone, still frozen
+    Step(2);
+    const Picture under = Take("pause-under");
+    int brighter = 0;
+    for (int y = 0; y < paused.height; y += 2)
+        for (int x = 0; x < paused.width; x += 2) {
+            if (x >= panel.x - 2 && x <= panel.x + panel.width + 2 && y >= panel.y - 2 && y <= panel.y + panel.height + 2)
+                continue;
+            const engine::Color32 a = paused.At(x, y), b = under.At(x, y);
+            const float limit = (1.0f - shade) * static_cast<float>(std::max({b.r, b.g, b.b})) + 12.0f;
+            if (static_cast<float>(std::max({a.r, a.g, a.b})) > limit) ++brighter;
+        }
+    EXPECT_EQ(brighter, 0) << "pixels of play brighter than the backdrop lets through";
+    Back();
+    EXPECT_FLOAT_EQ(screens.playUI->tutorial->canvasGroup->alpha(), 1.0f) << "the guide back with play";
 }
 
 }  // namespace

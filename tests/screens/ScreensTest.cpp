@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include <filesystem>
 
@@ -26,13 +27,16 @@
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SocialAchievementsScreen.h"
 #include "engine/platform/SocialLocal.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/ui/FontAsset.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ToastOverlay.h"
 
@@ -389,6 +393,50 @@ TEST_F(ScreensTest, EscOnHomeAsksAndYesQuitsWithTheRecordSaved) {
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
 }
 
+// AWARDS opens the achievements in the game's look and the player's
+// language: every one listed, the locked ones greyed, each with how to get
+// it and its progress; never the name of the computer's user.
+TEST_F(ScreensTest, TheAchievementsScreenListsEveryAchievementInThePlayersLanguage) {
+    GameController& game = StartPlaying();
+    for (int i = 0; i < 23; ++i) Catch(game);
+    Back();
+    Click(*game.uiHolder->pauseUI->homeButton);
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !game.uiHolder->isBlocked(); }), 0.0f);
+    game.set_language(GameLanguage::German);
+    Click(*game.uiHolder->homeUI->achievementsButton);
+    Step(2);
+    auto* screen = engine::FindObjectOfType<engine::SocialAchievementsScreen>();
+    ASSERT_NE(screen, nullptr);
+    const auto entries = screen->Entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(AchievementTracker::kKindCount)) << "all of them, locked too";
+    EXPECT_EQ(entries[0].title, "Erste Lieferung");
+    EXPECT_TRUE(entries[0].unlocked);
+    EXPECT_EQ(entries[0].status, "Freigeschaltet");
+    EXPECT_EQ(entries[3].howTo, "Liefere insgesamt 50 Pakete");
+    EXPECT_FALSE(entries[3].unlocked);
+    EXPECT_EQ(entries[3].status, "23 / 50 Pakete");
+    EXPECT_EQ(entries[4].status, "0 / 30 Level");
+    EXPECT_EQ(entries[2].status, "Gesperrt");
+    EXPECT_EQ(screen->look.title, "ERFOLGE");
+    EXPECT_EQ(screen->look.font, "Bold");
+    // Drawn in the game's font; the locked rows greyed against the unlocked one.
+    const auto labelOf = [&](const std::string& row) {
+        return screen->transform().Find("Canvas/Panel/Row " + row + "/Title")->gameObject().GetComponent<engine::TextLabel>();
+    };
+    const engine::TextLabel* unlocked = labelOf(entries[0].id);
+    const engine::TextLabel* locked = labelOf(entries[3].id);
+    ASSERT_TRUE(unlocked && locked);
+    EXPECT_EQ(unlocked->text(), "Erste Lieferung");
+    ASSERT_TRUE(unlocked->font());
+    EXPECT_EQ(unlocked->font()->file(), engine::Assets::DataAs<engine::FontAsset>("Fonts/Bold").file());
+    EXPECT_LT(locked->color.r + locked->color.g + locked->color.b, unlocked->color.r + unlocked->color.g + unlocked->color.b);
+    for (const engine::TextLabel* label : screen->labels())
+        EXPECT_EQ(label->text().find("Signed in"), std::string::npos) << label->text();
+    EXPECT_TRUE(screen->userName.empty()) << "the local service has no player name of its own";
+    Back();
+    EXPECT_EQ(engine::FindObjectOfType<engine::SocialAchievementsScreen>(), nullptr);
+}
+
 TEST_F(ScreensTest, ALevelChosenOnHomeLoadsAndOnlyReachedLevelsAreOffered) {
     LevelChoice::Reach(3);
     GameController& game = StartMainAtHome();
@@ -450,6 +498,15 @@ protected:
         return a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f || a.y + a.height <= b.y + 0.5f ||
                b.y + b.height <= a.y + 0.5f;
     }
+    // A toast on screen now stands clear of every button given.
+    static void ExpectToastClear(const std::vector<const Framework::UI::UIButton*>& buttons) {
+        const engine::ToastOverlay::Box box = engine::ToastOverlay::ShowingBox();
+        ASSERT_GT(box.width, 0.0f) << "a toast shows";
+        const engine::Rect toast{box.x, box.y, box.width, box.height};
+        EXPECT_TRUE(Inside(toast, Screen()));
+        for (const Framework::UI::UIButton* button : buttons)
+            EXPECT_TRUE(Apart(toast, RectOf(*button))) << "the toast covers " << button->gameObject().name();
+    }
     static engine::Rect Screen() {
         return {0.0f, 0.0f, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
     }
@@ -462,10 +519,25 @@ protected:
                     << elements[i].first << " overlaps " << elements[j].first;
         }
     }
-    static void ExpectReadable(engine::TextLabel& label) {
+    // The size a label is drawn at, in pixels.
+    static float Pixels(engine::TextLabel& label) {
         label.Rebuild();
-        const float pixels = label.renderedFontSize() * label.GetComponent<engine::RectTransform>()->canvasScale();
-        EXPECT_GE(pixels, kMinTextPixels) << "'" << label.text() << "' on " << label.gameObject().name();
+        return label.renderedFontSize() * label.GetComponent<engine::RectTransform>()->canvasScale();
+    }
+    static void ExpectReadable(engine::TextLabel& label) {
+        EXPECT_GE(Pixels(label), kMinTextPixels) << "'" << label.text() << "' on " << label.gameObject().name();
+    }
+    // Every translated label of the screens and panels.
+    static std::vector<engine::TextLabel*> TranslatedLabels(const UIHolder& screens) {
+        std::vector<engine::TextLabel*> labels;
+        const std::initializer_list<const Framework::UI::UIComponent*> shown{
+            screens.homeUI.get(),  screens.settingsUI.get(), screens.leaderboardUI.get(), screens.pauseUI.get(),
+            screens.quitUI.get(),  screens.playUI.get(),     screens.faiUI.get(),         screens.completeUI.get()};
+        for (auto* text : engine::FindObjectsOfType<Framework::GameText::GameTextComponent>(true))
+            for (const Framework::UI::UIComponent* screen : shown)
+                if (text->transform().IsChildOf(screen->transform()))
+                    labels.push_back(text->GetComponent<engine::TextLabel>());
+        return labels;
     }
 };
 
@@ -499,6 +571,14 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
                    {"settings", RectOf(*home.settingsButton)},
                    {"achievements", RectOf(*home.achievementsButton)},
                    {"best scores", RectOf(*home.leaderboardButton)}});
+    // Toasts, one after another, never over a button.
+    engine::ToastOverlay::Post("\u2605 Every receiver reached", engine::ToastOverlay::kShortDuration);
+    engine::ToastOverlay::Post("\u2605 50 parcels delivered", engine::ToastOverlay::kShortDuration);
+    Step();
+    EXPECT_EQ(engine::ToastOverlay::Waiting(), 1u) << "queued behind the first";
+    ExpectToastClear({home.playButton.get(), home.settingsButton.get(), home.achievementsButton.get(),
+                      home.leaderboardButton.get(), home.nextLevelButton.get()});
+    engine::ToastOverlay::Clear();
 
     Click(*home.settingsButton);
     SettingsUI& settings = *screens.settingsUI;
@@ -530,34 +610,138 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
     const engine::Rect pause = RectOf(*play.pauseButton);
     EXPECT_GE(std::min(pause.width, pause.height), 48.0f * static_cast<float>(width) / 360.0f);
     EXPECT_GT(pause.y + pause.height / 2, static_cast<float>(height) * 0.85f) << "in a top corner";
+    // A "+100" from high on the screen stays below the display all its life.
+    float displayBottom = static_cast<float>(height);
+    for (const engine::Component* part : std::initializer_list<const engine::Component*>{
+             play.progressBar.get(), play.hearts.get(), play.scoreCounter.get(), play.pauseButton.get(),
+             play.levelText->transform().parent()->gameObject().GetComponent<engine::RectTransform>()})
+        displayBottom = std::min(displayBottom, RectOf(*part).y);
+    const Goal& goal = *engine::FindObjectOfType<Goal>();
+    play.catchPopups->PopAt(goal.transform().position() + engine::Vector3(0.0f, 30.0f, 0.0f), 100);
+    for (float t = 0.0f; play.catchPopups->active() > 0 && t < 2.0f; t += kDt) {
+        for (const auto& label : play.catchPopups->labels)
+            if (label->gameObject().activeSelf()) {
+                const engine::Rect r = RectOf(*label);
+                EXPECT_LE(r.y + r.height, displayBottom + 0.5f) << "a popup in the display";
+            }
+        Step();
+    }
     for (engine::TextLabel* label : {play.scoreCounter->label.get(), play.progressBar->fromText.get(),
                                      play.progressBar->toText.get(), play.hearts->hearts.front().get(),
                                      play.catchPopups->labels.front().get(), play.levelText.get()})
         ExpectReadable(*label);
+
+    // The complete screen's toast keeps off CONTINUE.
+    GameController::Events::OnGameCleared.Invoke();
+    ASSERT_GT(RunUntil([&] { return screens.completeUI->visible(); }), 0.0f);
+    engine::ToastOverlay::Post("\u2605 Every receiver reached", engine::ToastOverlay::kShortDuration);
+    Step();
+    ExpectToastClear({screens.completeUI->continueButton.get()});
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
     engine::FrameLoop::Reset();  // before the context goes
     gl.reset();
 }
 
-// Every word of the home screen and the panels, in each of the twelve
-// languages, on the smallest phone.
+// Every word of every screen and panel, in each of the twelve languages,
+// on the smallest phone: readable, and at the size it was authored at (a
+// translation may shrink it by a tenth at most to fit its box).
 TEST_F(ScreensLayoutTest, EveryLanguageReadsOnTheHomeScreenAndThePanels) {
+    constexpr float kFitShare = 0.9f;
     engine::Screen::SetSize(540, 960);
     GameController& game = StartMainAtHome();
-    UIHolder& screens = *game.uiHolder;
-    std::vector<engine::TextLabel*> labels;
-    for (auto* text : engine::FindObjectsOfType<Framework::GameText::GameTextComponent>(true))
-        for (const Framework::UI::UIComponent* screen :
-             std::initializer_list<const Framework::UI::UIComponent*>{screens.homeUI.get(), screens.settingsUI.get(),
-                                                                      screens.leaderboardUI.get(), screens.pauseUI.get(),
-                                                                      screens.quitUI.get()})
-            if (text->transform().IsChildOf(screen->transform()))
-                labels.push_back(text->GetComponent<engine::TextLabel>());
-    ASSERT_GE(labels.size(), 15u);
+    const std::vector<engine::TextLabel*> labels = TranslatedLabels(*game.uiHolder);
+    ASSERT_GE(labels.size(), 25u);
     for (int language = 0; language < Framework::GameText::kGameLanguageCount; ++language) {
         SCOPED_TRACE(Framework::GameText::GameLanguageName(static_cast<GameLanguage>(language)));
         game.set_language(static_cast<GameLanguage>(language));
-        for (engine::TextLabel* label : labels) ExpectReadable(*label);
+        for (engine::TextLabel* label : labels) {
+            ExpectReadable(*label);
+            if (label->enableAutoSizing) {
+                EXPECT_GE(label->renderedFontSize(), kFitShare * label->fontSizeMax)
+                    << "'" << label->text() << "' on " << label->gameObject().name() << " shrinks to fit";
+            }
+        }
+    }
+}
+
+
+// Arabic reads right to left: the level arrows, the settings rows, the
+// hearts and the score, and the best-score columns trade sides (and the
+// arrows their direction); English puts them back.
+TEST_F(ScreensLayoutTest, ArabicMirrorsTheLayoutsWhoseOrderCarriesMeaning) {
+    engine::Screen::SetSize(540, 960);
+    LevelChoice::Reach(3);
+    GameController& game = StartMainAtHome();
+    UIHolder& screens = *game.uiHolder;
+    HomeUI& home = *screens.homeUI;
+    Click(*home.nextLevelButton);  // level 2: both arrows on offer
+    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
+    SettingsUI& settings = *screens.settingsUI;
+    LeaderboardUI& scores = *screens.leaderboardUI;
+    PlayUI& play = *screens.playUI;
+    const auto centreX = [](const engine::Component& c) {
+        const engine::Rect r = RectOf(c);
+        return r.x + r.width / 2;
+    };
+    const auto caption = [](const Framework::UI::UIButton& b) {
+        return b.transform().Find("Caption")->gameObject().GetComponent<engine::TextLabel>();
+    };
+    // Each pair: what comes first in reading order, then what follows it.
+    const auto pairs = [&] {
+        std::vector<std::pair<std::string, std::pair<float, float>>> out{
+            {"level arrows", {centreX(*home.previousLevelButton), centreX(*home.nextLevelButton)}},
+            {"sound row", {centreX(*settings.transform().Find("Panel/Sound Label")), centreX(*settings.soundButton)}},
+            {"vibration row",
+             {centreX(*settings.transform().Find("Panel/Vibration Label")), centreX(*settings.vibrationButton)}},
+            {"languages", {centreX(*settings.languageButtons[0]), centreX(*settings.languageButtons[1])}},
+            {"hearts and score", {centreX(*play.hearts), centreX(*play.scoreCounter)}},
+            {"hearts", {centreX(*play.hearts->hearts[0]), centreX(*play.hearts->hearts[1])}},
+            {"best scores", {centreX(*scores.levelsText), centreX(*scores.scoresText)}}};
+        return out;
+    };
+    for (const auto& [name, x] : pairs()) EXPECT_LT(x.first, x.second) << name << " in English";
+    EXPECT_EQ(caption(*home.previousLevelButton)->text(), "\u25C0");
+
+    game.set_language(GameLanguage::Arabic);
+    Step();
+    for (const auto& [name, x] : pairs()) EXPECT_GT(x.first, x.second) << name << " in Arabic";
+    EXPECT_EQ(caption(*home.previousLevelButton)->text(), "\u25B6") << "back points the way back";
+    EXPECT_EQ(caption(*home.nextLevelButton)->text(), "\u25C0");
+    EXPECT_EQ(settings.transform().Find("Panel/Sound Label")->gameObject().GetComponent<engine::TextLabel>()->alignment,
+              engine::TextAlignment::Right);
+    // The mirrored rows still lie inside the screen, clear of each other.
+    ExpectLaidOut({{"level strip", RectOf(*home.levelText->transform().parent())},
+                   {"previous level", RectOf(*home.previousLevelButton)},
+                   {"next level", RectOf(*home.nextLevelButton)},
+                   {"play", RectOf(*home.playButton)}});
+
+    game.set_language(GameLanguage::English);
+    Step();
+    for (const auto& [name, x] : pairs()) EXPECT_LT(x.first, x.second) << name << " in English again";
+    EXPECT_EQ(caption(*home.previousLevelButton)->text(), "\u25C0");
+}
+
+// Every text, in Arabic as in the other languages: no smaller than the
+// smallest size the other eleven get, and at least kMinTextPixels.
+TEST_F(ScreensLayoutTest, ArabicTextIsAsLargeAsTheOtherLanguages) {
+    engine::Screen::SetSize(540, 960);
+    GameController& game = StartMainAtHome();
+    const std::vector<engine::TextLabel*> labels = TranslatedLabels(*game.uiHolder);
+    std::map<const engine::TextLabel*, float> smallest;
+    for (int language = 0; language < Framework::GameText::kGameLanguageCount; ++language) {
+        if (static_cast<GameLanguage>(language) == GameLanguage::Arabic) continue;
+        game.set_language(static_cast<GameLanguage>(language));
+        for (engine::TextLabel* label : labels) {
+            const float pixels = Pixels(*label);
+            auto [it, fresh] = smallest.emplace(label, pixels);
+            if (!fresh) it->second = std::min(it->second, pixels);
+        }
+    }
+    game.set_language(GameLanguage::Arabic);
+    for (engine::TextLabel* label : labels) {
+        const float pixels = Pixels(*label);
+        EXPECT_GE(pixels + 0.5f, smallest[label]) << "'" << label->text() << "' on " << label->gameObject().name();
+        EXPECT_GE(pixels, kMinTextPixels) << "'" << label->text() << "' on " << label->gameObject().name();
     }
 }
 

@@ -64,20 +64,21 @@ protected:
     LocalSocialService service_;
 };
 
-TEST_F(LocalSocialServiceTest, AuthenticationGivesTheLoginNameAndAnIdThatSurvivesARestart) {
+TEST_F(LocalSocialServiceTest, AuthenticationGivesTheKeptPlayerNameAndAnIdThatSurvivesARestart) {
     EXPECT_FALSE(service_.localUser().authenticated);
     Authenticate();
     const engine::SocialLocalUser first = service_.localUser();
     EXPECT_TRUE(first.authenticated);
     EXPECT_EQ(first.id.size(), 32u);
     EXPECT_EQ(first.id.find_first_not_of("0123456789abcdef"), std::string::npos) << first.id;
-    EXPECT_EQ(first.userName, LocalSocialService::SystemUserName());
-    EXPECT_FALSE(first.userName.empty());
+    EXPECT_EQ(first.userName, "") << "no player name kept: none, never the computer's user";
 
+    PlayerPrefs::SetString(LocalSocialService::kUserNameKey, "Robin");
     Restart();
     EXPECT_FALSE(service_.localUser().authenticated);  // each run signs in again
     Authenticate();
     EXPECT_EQ(service_.localUser().id, first.id);
+    EXPECT_EQ(service_.localUser().userName, "Robin");
 
     // Another store (another machine or profile) is another user.
     PlayerPrefs::OpenInMemory();

@@ -23,6 +23,17 @@ int Face::ascent() const { return TTF_FontAscent(Ttf(font_)); }
 int Face::descent() const { return -TTF_FontDescent(Ttf(font_)); }
 int Face::lineSkip() const { return std::max(TTF_FontLineSkip(Ttf(font_)), ascent() + descent()); }
 
+Face::Ink Face::InkOf(std::u32string_view text) const {
+    Ink ink;
+    for (char32_t c : text) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(Ttf(font_), static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance) != 0) continue;
+        ink.above = std::max(ink.above, maxY);
+        ink.below = std::max(ink.below, -minY);
+    }
+    return ink;
+}
+
 bool Face::HasGlyph(char32_t c) const { return TTF_GlyphIsProvided32(Ttf(font_), static_cast<Uint32>(c)) != 0; }
 
 bool Face::Covers(std::u32string_view text) const {

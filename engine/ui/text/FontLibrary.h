@@ -34,6 +34,13 @@ public:
     int descent() const;  // positive
     int lineSkip() const;
 
+    // How far the glyphs of the text reach above and below the baseline, in
+    // pixels (their ink, not the face's line).
+    struct Ink {
+        int above = 0;
+        int below = 0;  // positive
+    };
+    Ink InkOf(std::u32string_view text) const;
     bool HasGlyph(char32_t c) const;
     // True when every character that needs a glyph has one in this face.
     bool Covers(std::u32string_view text) const;

@@ -273,6 +273,7 @@ private:
                 run.script = chars[i].script;
                 run.rightToLeft = chars[i].level & 1;
                 run.line = static_cast<int>(out_.lines.size());
+                run.span = chars[i].span;
                 run.width = run.face->Measure(run.text, run.script, run.rightToLeft);
                 runs.push_back(std::move(run));
                 runLevels.push_back(chars[i].level);
@@ -312,9 +313,20 @@ private:
         for (LayoutRun& run : runs) {
             run.x = x;
             x += run.width;
-            line.ascent = std::max(line.ascent, run.face->ascent());
-            line.descent = std::max(line.descent, run.face->descent());
-            line.advance = std::max(line.advance, run.face->lineSkip());
+            // A line is as tall as its span's own font. A run drawn by a
+            // fallback font adds only the reach of its glyphs: a fallback
+            // whose line is far taller (an Arabic face's room for stacked
+            // marks) must not shrink the whole label to fit it.
+            const FontAsset* own = FirstFont(run.span);
+            const std::shared_ptr<Face> lineFace = own && own != run.font ? FaceOf(own) : run.face;
+            line.ascent = std::max(line.ascent, lineFace->ascent());
+            line.descent = std::max(line.descent, lineFace->descent());
+            line.advance = std::max(line.advance, lineFace->lineSkip());
+            if (lineFace != run.face) {
+                const Face::Ink ink = run.face->InkOf(DecodeUtf8(run.text));
+                line.ascent = std::max(line.ascent, ink.above);
+                line.descent = std::max(line.descent, ink.below);
+            }
         }
         line.width = x;
         line.advance = std::max(line.advance, line.ascent + line.descent);

@@ -31,6 +31,7 @@ struct LayoutRun {
     Script script = Script::Common;
     bool rightToLeft = false;
     int line = 0;
+    int span = 0;   // the span it belongs to
     int x = 0;      // pixels from the line's left edge, before alignment
     int width = 0;  // shaped advance
 };

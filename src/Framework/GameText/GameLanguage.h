@@ -21,6 +21,9 @@ enum class GameLanguage {
 
 inline constexpr int kGameLanguageCount = 12;
 
+// Whether the language reads right to left (Arabic).
+inline constexpr bool IsRightToLeft(GameLanguage language) { return language == GameLanguage::Arabic; }
+
 // The enumerator's name, e.g. "English"; "" for a value outside the enumeration.
 const char* GameLanguageName(GameLanguage language);
 

@@ -113,6 +113,11 @@ void SocialManager::ShowAchievements() {
     Service().ShowAchievementsUI();
 }
 
+void SocialManager::DescribeAchievements(std::vector<engine::AchievementDescription> achievements,
+                                         engine::AchievementsScreenLook look) {
+    Service().DescribeAchievements(std::move(achievements), std::move(look));
+}
+
 void SocialManager::UnlockAchievements() {
     if (!IsAuthenticated()) {
         Log::Error("[SocialManager] Failed to unlock achievements. not authenticated.");

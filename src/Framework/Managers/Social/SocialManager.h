@@ -11,6 +11,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/SocialService.h"
 
 namespace Framework::Managers::Social {
 
@@ -65,6 +66,10 @@ public:
     void ReportScore(int score);
     void ReportScore(const std::string& id, int score);
     void ShowAchievements();
+    // Gives the service the achievements' texts and the screen's words for
+    // its achievements screen (a store's own screen has them already).
+    void DescribeAchievements(std::vector<engine::AchievementDescription> achievements,
+                              engine::AchievementsScreenLook look);
     void UnlockAchievements();
     // Reports progress (percent; 100 completes it) for one achievement.
     void ReportProgress(const std::string& id, double percent);
