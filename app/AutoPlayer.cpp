@@ -7,12 +7,14 @@
 #include <glm/geometric.hpp>
 
 #include "Framework/UI/UIButton.h"
+#include "Scripts/Cover.h"
 #include "Scripts/GameController.h"
 #include "Scripts/Goal.h"
 #include "Scripts/InputLimiter.h"
 #include "Scripts/InputManager.h"
 #include "Scripts/Level.h"
 #include "Scripts/Pedestrian.h"
+#include "Scripts/PieceCatalogue.h"
 #include "Scripts/SidewalkMover.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
@@ -144,15 +146,24 @@ void AutoPlayer::RefreshGoals(const GameController& game) {
     cachedLevel_ = level;
     goals_.clear();
     movers_.clear();
+    covers_.clear();
     walkers_.clear();
     fired_.clear();
     target_ = nullptr;
     if (!level) return;
+    // What to aim at and what to keep clear of is each piece's role in the catalogue.
+    auto is = [](const engine::GameObject& object, const char* role) {
+        const PieceInfo* piece = Piece::Of(object);
+        return !piece || piece->Is(role);
+    };
     for (Goal* goal : level->gameObject().GetComponentsInChildren<Goal>()) {
+        if (!is(goal->gameObject(), "receiver")) continue;
         goals_.emplace_back(goal);
         movers_.emplace_back(goal->gameObject().GetComponentInParent<SidewalkMover>());
+        covers_.emplace_back(goal->gameObject().GetComponentInChildren<Cover>());
     }
-    for (Pedestrian* walker : level->gameObject().GetComponentsInChildren<Pedestrian>()) walkers_.emplace_back(walker);
+    for (Pedestrian* walker : level->gameObject().GetComponentsInChildren<Pedestrian>())
+        if (is(walker->gameObject(), "walker")) walkers_.emplace_back(walker);
 }
 
 void AutoPlayer::DrawAimError() {
@@ -182,8 +193,12 @@ bool AutoPlayer::LineOfFireClear(const Vehicle& vehicle, engine::Vector3 spot) c
     for (const engine::Ref<Pedestrian>& ref : walkers_) {
         const Pedestrian* walker = ref.get();
         if (!walker || walker->state != Pedestrian::State::Walking) continue;
-        // Where it is now, halfway through the flight and at the landing; it walks straight ahead meanwhile.
-        const engine::Vector3 step = walker->transform().forward() * (walker->speed * settings_.flightTime * 0.5f);
+        // Where it is now, halfway through the flight and at the landing; it walks straight ahead
+        // meanwhile, and goes along with a cart that carries it.
+        engine::Vector3 velocity = walker->transform().forward() * walker->speed;
+        if (const SidewalkMover* cart = walker->gameObject().GetComponentInParent<SidewalkMover>())
+            velocity += cart->velocity();
+        const engine::Vector3 step = velocity * (settings_.flightTime * 0.5f);
         for (int i = 0; i <= 2; ++i)
             if (GroundDistanceToSegment(walker->transform().position() + step * static_cast<float>(i), muzzle, spot) <
                 settings_.walkerClearance)
@@ -237,9 +252,10 @@ AutoPlayer::Choice AutoPlayer::ChooseGoal(const Vehicle& vehicle, InputManager& 
     const float drift = Vehicle::SPEED * engine::Time::deltaTime() / kAimScale;
     Choice best;
     float bestAhead = std::numeric_limits<float>::infinity();
-    for (const engine::Ref<Goal>& ref : goals_) {
-        Goal* goal = ref.get();
+    for (std::size_t i = 0; i < goals_.size(); ++i) {
+        Goal* goal = goals_[i].get();
         if (!goal || goal->reached() || FiredRecently(*goal)) continue;
+        if (const Cover* cover = covers_[i].get(); cover && cover->covered()) continue;  // nothing to catch it yet
         const engine::Vector2 need = NeededWorldPoint(vehicle, LandingPoint(*goal));
         if (need.x < min.x || need.x > max.x) continue;  // beside the road, out of reach for good
         const float pixels = glm::length(ScreenPointFor(input, glm::clamp(need, min, max)) - input.ScreenPoint);

@@ -4,7 +4,9 @@
 // presses, drags the virtual pointer until the cross-hair lies over the
 // nearest open receiver, leading for the truck's motion and for the
 // receiver's own when it rolls along the sidewalk, and releases. It
-// holds its fire while a walker is near the line of fire or the landing spot.
+// holds its fire while a walker is near the line of fire or the landing spot,
+// and waits for a receiver hidden behind a parked car until the car has gone.
+// What is a receiver and what a walker it reads from the piece catalogue.
 // An idle bot presses the buttons but never fires. With aim noise it misses
 // as a person does: each aim is off by a normal error drawn from its own
 // seeded generator, so noisy runs repeat too.
@@ -22,6 +24,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+class Cover;
 class GameController;
 class Goal;
 class InputManager;
@@ -112,6 +115,7 @@ private:
     const Level* cachedLevel_ = nullptr;
     std::vector<engine::Ref<Goal>> goals_;
     std::vector<engine::Ref<SidewalkMover>> movers_;  // what carries each receiver, if anything
+    std::vector<engine::Ref<Cover>> covers_;          // what hides each receiver, if anything
     std::vector<engine::Ref<Pedestrian>> walkers_;
     std::mt19937 noise_;
     engine::Vector2 aimError_{0, 0};  // x and z, world units

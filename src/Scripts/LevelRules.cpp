@@ -9,6 +9,7 @@
 #include "Scripts/Level.h"
 #include "Scripts/Package.h"
 #include "Scripts/Pedestrian.h"
+#include "Scripts/PieceCatalogue.h"
 #include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,18 @@ std::string PieceName(const engine::GameObject& object, const Level* level) {
 }
 
 using KnockedDownHandler = decltype(Pedestrian::OnKnockedDown)::Handler;
+
+// What costs a heart is the piece's, in the catalogue; a receiver or walker
+// that belongs to no catalogued piece counts as a plain one (or a bonus one,
+// by its points).
+bool CostsWhenPassed(const Goal& goal) {
+    const PieceInfo* piece = Piece::Of(goal.gameObject());
+    return piece ? piece->CostsWhenPassed() : !goal.bonus();
+}
+bool CostsWhenKnockedDown(const Pedestrian& walker) {
+    const PieceInfo* piece = Piece::Of(walker.gameObject());
+    return !piece || piece->CostsWhenKnockedDown();
+}
 
 bool Playing() {
     GameController* game = GameController::Instance();
@@ -118,7 +131,7 @@ void LevelRules::CheckPassedReceivers() {
             missed.push_back(goal);
         }
         if (!gone) return false;
-        if (!goal->bonus()) passed.push_back("'" + PieceName(goal->gameObject(), level_.get()) + "' left behind empty");
+        if (CostsWhenPassed(*goal)) passed.push_back("'" + PieceName(goal->gameObject(), level_.get()) + "' left behind empty");
         return true;
     });
     for (Goal* goal : missed)
@@ -127,7 +140,7 @@ void LevelRules::CheckPassedReceivers() {
 }
 
 void LevelRules::OnKnockedDown(Pedestrian& walker, engine::GameObject& by) {
-    if (Playing() && by.GetComponent<Package>()) LoseHeart("'" + PieceName(walker.gameObject(), level_.get()) + "' knocked down");
+    if (Playing() && by.GetComponent<Package>() && CostsWhenKnockedDown(walker)) LoseHeart("'" + PieceName(walker.gameObject(), level_.get()) + "' knocked down");
 }
 
 void LevelRules::LoseHeart(const std::string& why) {

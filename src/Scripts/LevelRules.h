@@ -12,8 +12,9 @@ class Pedestrian;
 
 // The rules of a run. A run starts with the level's hearts and loses one for
 // each plain receiver the truck passes empty and for each walker a parcel
-// knocks down; with none left the run is lost. A bonus receiver is a choice:
-// leaving it empty costs nothing. It only watches the play field: the
+// knocks down, as the piece catalogue says of each piece (PieceCatalogue.h);
+// with none left the run is lost. A bonus receiver is a choice: leaving it
+// empty costs nothing. It only watches the play field: the
 // receivers and walkers go on as they would without it.
 //
 // A receiver that has come nearer than the nearest aim can no longer be
