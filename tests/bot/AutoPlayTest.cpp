@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include "BotFixture.h"
+#include "LevelStart.h"
+#include "Scripts/LevelHint.h"
+#include "Scripts/PlayUI.h"
+#include "engine/assets/Assets.h"
 #include "Scripts/HomeUI.h"
 #include "Scripts/UIHolder.h"
 #include "engine/ui/TextLabel.h"
@@ -59,6 +63,32 @@ TEST_F(AutoPlayTest, PlaysLevelOneWithEveryReceiverReached) {
     EXPECT_EQ(CompleteEvents(1, r.score), 1) << "one complete progression line with the score";
     EXPECT_GE(bot.shots(), r.goals.total);
     EXPECT_FALSE(bot.pointerDown());
+}
+
+TEST_F(AutoPlayTest, ALevelThatBringsAnElementShowsItsHintAsItStartsAndAnotherTheStandardOne) {
+    using Framework::GameText::GameTextSet;
+    const auto text = [](const char* set) { return engine::Assets::DataAs<GameTextSet>(set).English; };
+    const struct {
+        int level;
+        std::string says;
+    } cases[] = {{2, text("Texts/Game/HintPedestrian")}, {1, text("Texts/Game/Hint")}, {9, text("Texts/Game/HintCrossing")}};
+    const LevelHint* hint = UIHolder::Instance()->playUI->gameObject().GetComponentInChildren<LevelHint>(true);
+    ASSERT_NE(hint, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 1000);
+        ASSERT_EQ(Game().state, State::Home);
+        LevelStart start(c.level);
+        std::string error;
+        ASSERT_TRUE(start.Step(error)) << error;
+        RunUntil([] { return Game().state == State::Playing; }, 1000);
+        ASSERT_EQ(Game().state, State::Playing);
+        EXPECT_EQ(hint->label->text(), c.says);
+        EXPECT_EQ(hint->texts->gameTextSet.get(), Game().currentLevel->hint ? Game().currentLevel->hint.get()
+                                                                              : hint->standard.get())
+            << "the line stays in the language the player picks";
+        Raise(GameController::Events::OnDied);  // on to the next case: retry goes home
+    }
 }
 
 TEST_F(AutoPlayTest, ContinueAfterTheLastLevelWrapsToTheFirst) {
