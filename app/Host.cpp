@@ -99,6 +99,7 @@ int Host::Start(const HostSettings& settings) {
         return 1;
     }
     if (options_.level) levelStart_.emplace(*options_.level, options_.Written("level", std::to_string(*options_.level)));
+    if (!options_.resultFile.empty()) runResult_.emplace(options_.resultFile);
     last_ = Clock::now();
     return 0;
 }
@@ -106,7 +107,7 @@ int Host::Start(const HostSettings& settings) {
 bool Host::StopAsked() const {
     return (settings_.stop && *settings_.stop) || engine::Application::quitRequested() ||
            (window_ && window_->quitRequested()) || (options_.frames && frame_ >= *options_.frames) ||
-           session_.Done(frame_) || badLevel_;
+           session_.Done(frame_) || badLevel_ || resultDone_;
 }
 
 float Host::NextDelta() {
@@ -135,6 +136,13 @@ bool Host::Frame() {
     if (std::string error; levelStart_ && !levelStart_->Step(error)) {
         engine::Log::Error("[Parcel] " + error);
         badLevel_ = true;
+    }
+    if (std::string error; runResult_ && !resultDone_ && runResult_->Step(error)) {
+        resultDone_ = true;
+        if (!error.empty()) {
+            engine::Log::Error("[Parcel] " + error);
+            resultFailed_ = true;
+        }
     }
     const bool last = StopAsked();
     // The picture is read before the swap, while the back buffer still holds it.
@@ -175,6 +183,6 @@ int Host::Finish() {
     // Ends the analytics session and sends what can be sent in a short bound.
     engine::AnalyticsClients::SetGameAnalytics(nullptr);
     engine::PlayerPrefs::Close();
-    finished_ = badLevel_ ? 2 : screenshotFailed_ || saveLost ? 1 : 0;
+    finished_ = badLevel_ ? 2 : screenshotFailed_ || saveLost || resultFailed_ ? 1 : 0;
     return *finished_;
 }

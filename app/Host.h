@@ -15,6 +15,7 @@
 #include "InputSession.h"
 #include "LevelStart.h"
 #include "Options.h"
+#include "RunResult.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
@@ -72,6 +73,9 @@ private:
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::optional<LevelStart> levelStart_;
+    std::optional<RunResult> runResult_;  // --result-file
+    bool resultDone_ = false;
+    bool resultFailed_ = false;
     Clock::time_point last_;
     std::int64_t frame_ = 0;
     bool badLevel_ = false;

@@ -45,6 +45,8 @@ std::string UsageText() {
            "  --record FILE       write the run's pointer and back-key input to FILE (JSON lines)\n"
            "  --replay FILE       play a recorded run's input again (with its seed and --fixed-dt;\n"
            "                      stops where the recording ended unless --frames is given)\n"
+           "  --result-file FILE  once the first attempt at a level is over (cleared or lost), write its\n"
+           "                      outcome to FILE as one JSON object and stop\n"
            "  --fullscreen        start full screen\n"
            "  --verbose           also print debug log lines\n"
            "  --help              show this text\n"
@@ -157,6 +159,11 @@ constexpr Spec kSpecs[] = {
     {"audio-out", Takes::Value, false, "a file", &SetText<&Options::audioOut>},
     {"record", Takes::Value, false, "a file", &SetText<&Options::record>},
     {"replay", Takes::Value, true, "a recording", &SetText<&Options::replay>},
+    {"result-file", Takes::Value, false, "a file",
+     [](Options& o, const std::string& file) {
+         o.resultFile = file;
+         return !file.empty();
+     }},
 };
 
 const Spec* FindSpec(std::string_view name) {

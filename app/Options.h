@@ -28,6 +28,7 @@ struct Options {
     std::string audioOut;
     std::string record;  // --record FILE: write the run's input
     std::string replay;  // --replay FILE: feed a recorded run's input
+    std::string resultFile;  // --result-file FILE: write the first attempt's outcome there and stop
     bool operator==(const Options&) const = default;
 
     // How an option is written where these came from ("--" on the command

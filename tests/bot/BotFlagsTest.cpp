@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,7 +53,7 @@ TEST_F(BotFlagsTest, ANoisyRunRepeatsFromItsSeed) {
 
 TEST_F(BotFlagsTest, ALevelFlagStartsTheRunThereAndALevelTheGameLacksIsRefused) {
     // Level 3 played, cleared and continued into level 4; nothing of level 1.
-    ASSERT_EQ(Parcel("--autoplay --level 3 --fixed-dt 0.02 --frames 2600", "third"), 0);
+    ASSERT_EQ(Parcel("--autoplay --level 3 --fixed-dt 0.02 --frames 3400", "third"), 0);
     const auto calls = LevelCalls("third");
     ASSERT_GE(calls.size(), 3u) << ::testing::PrintToString(calls);
     EXPECT_EQ(calls[0], "level_started 3 0");
@@ -91,6 +92,42 @@ TEST_F(BotFlagsTest, ARecordingCarriesItsStartLevelIntoTheReplay) {
     EXPECT_NE(errors.find("--level 999: the game has "), std::string::npos) << errors;
 }
 
+TEST_F(BotFlagsTest, AResultFileGetsTheFirstAttemptsOutcomeAndTheRunStopsThere) {
+    const struct {
+        const char* flags;
+        const char* result;
+    } cases[] = {{"--autoplay --level 2", "cleared"}, {"--autoplay=idle", "lost"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const std::filesystem::path file = dir / "result.json";
+        std::filesystem::remove(file);
+        // Far more frames than the attempt takes: the result ends the run.
+        ASSERT_EQ(Parcel(std::string(c.flags) + " --fixed-dt 0.02 --frames 20000 --result-file " + file.string(),
+                         c.result),
+                  0);
+        const std::vector<nlohmann::json> lines = Lines(file);
+        ASSERT_EQ(lines.size(), 1u);
+        const nlohmann::json& r = lines[0];
+        EXPECT_EQ(r["result"], c.result);
+        const bool cleared = std::string(c.result) == "cleared";
+        EXPECT_EQ(r["level"], cleared ? 2 : 1);
+        EXPECT_EQ(r["hearts"], cleared ? r["maxHearts"].get<int>() : 0);
+        EXPECT_GT(r["seconds"].get<double>(), 10.0);
+        EXPECT_EQ(r["catches"], cleared ? r["receivers"].get<int>() : 0);
+        EXPECT_EQ(r["score"].get<int>() > 0, cleared);
+        const auto calls = LevelCalls(c.result);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().rfind(cleared ? "level_complete" : "level_failed", 0), 0u) << "nothing after the attempt";
+    }
+    std::string errors;
+    EXPECT_EQ(Parcel("--autoplay --result-file --frames 1", "data", &errors), 2);
+    EXPECT_NE(errors.find("needs a value"), std::string::npos) << errors;
+    EXPECT_EQ(Parcel("--autoplay --fixed-dt 0.02 --frames 20000 --result-file " + (dir / "none" / "r.json").string(),
+                     "unwritable", &errors),
+              1);
+    EXPECT_NE(errors.find("could not write the result file"), std::string::npos) << errors;
+}
+
 TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
     const struct {
         const char* flags;
@@ -122,7 +159,7 @@ TEST_F(BotFlagsTest, ABadModeNoiseOrSeedIsRefused) {
     EXPECT_EQ(Parcel("--autoplay=play --autoplay-noise 0 --autoplay-seed 4294967295 --frames 1", "data"), 0);
 
     const std::string help = Help();
-    for (const char* flag : {"--autoplay=idle", "--autoplay-noise S", "--autoplay-seed N", "--level N"})
+    for (const char* flag : {"--autoplay=idle", "--autoplay-noise S", "--autoplay-seed N", "--level N", "--result-file FILE"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
