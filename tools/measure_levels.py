@@ -3,22 +3,24 @@
 that aims like an average player (a normal aim error) and writes
 docs/levels.md with the figures.
 
-    tools/measure_levels.py                      # every level, 40 runs each
+    tools/measure_levels.py                      # every level, 40 runs a seed set: docs/levels.md
+    tools/measure_levels.py --seeds tune --levels 25-30   # print the tuning seeds' rates only
     tools/measure_levels.py --runs 10 --levels 1-5 --out /tmp/levels.md
-    tools/measure_levels.py --levels 14,22 --update   # measure these again, keep the other rows
 
 Each run is one attempt at one level by build/parcel, headless, on a fixed
 frame time, starting at that level (--level N) with its own seed:
 
     parcel --headless --fixed-dt 0.02 --autoplay --autoplay-noise S
-           --autoplay-seed K --level N --data-dir DIR
+           --autoplay-seed K --level N --data-dir DIR --result-file FILE
 
-The result of a run is read from what the game itself writes: the analytics
-file (gameanalytics.jsonl: the level's Start and its Complete or Fail, with
-their frames) and the rules' log lines on standard error ("[LevelRules] A
-heart lost, WHY: H of M left."). A run is stopped once its attempt is over: the
-truck entered the finish (its log line "Vehicle") or the last heart went. A
-run that ends without a result is an error, never a guess.
+The game writes the attempt's outcome to FILE (cleared or lost, hearts left,
+seconds of play) and stops. A run that ends without that file, or with
+the game exiting in error, is an error, never a guess.
+
+Tuning and reporting use different seeds: the levels are tuned on seeds
+1000 + k (--seeds tune) and reported on seeds 5000 + k (--seeds report, the
+default), which tuning never saw. What each level holds is counted by the
+roles of the piece catalogue (tools/level_pieces.py).
 
 Runs go in parallel processes (at most 4).
 """
@@ -29,7 +31,6 @@ import math
 import os
 import re
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -37,6 +38,8 @@ import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
+
+import level_pieces
 
 ROOT = Path(__file__).resolve().parent.parent
 TEMPLATES = ROOT / "assets" / "Templates"
@@ -47,8 +50,12 @@ TRUCK_SPEED = 2.5
 # after the finish until the clear is written, with room to spare.
 FRAMES_BEFORE_PLAY = 900
 FRAMES_AFTER_FINISH = 400
+# Frames a run may take beyond its road's before it is an error.
+FRAMES_SPARE = 3000
 MAX_JOBS = 4
-HEART_LINE = re.compile(r"^\[LevelRules\] A heart lost, .*: (\d+) of (\d+) left\.$")
+# The first seed of each set: tuning looks at one, the report at the other.
+SEED_SETS = {"tune": 1000, "report": 5000}
+PIECES = level_pieces.load()
 
 
 def level_names():
@@ -61,86 +68,71 @@ def level_names():
 
 
 def describe_level(name):
-    """What a level file holds: receivers, road length (start to finish), hearts."""
+    """What a level file holds, by the catalogue's roles: receivers (and of
+    them the moving and bonus ones), walkers, cars, the road length from the
+    start to the finish, and the hearts."""
     level = json.loads((TEMPLATES / (name + ".json")).read_text())
     fields = level["components"][0]["fields"]
     hearts = fields.get("hearts", 3)
     start = finish = None
-    receivers = {"Goal": 0, "MovingGoal": 0, "BonusGoal": 0}
-    walkers = cars = 0
+    counts = {"receivers": 0, "moving": 0, "bonus": 0, "walkers": 0, "cars": 0}
     for child in level["children"]:
-        position = child.get("transform", {}).get("position", [0, 0, 0])
         if child.get("name") == "Start":
-            start = position[0]
-        template = child.get("template")
-        if template == "Finish":
-            finish = position[0]
-        elif template in receivers:
-            receivers[template] += 1
-        elif template == "Pedestrian":
-            walkers += 1
-        elif template in ("Car", "CarGreen"):
-            cars += 1
+            start = child.get("transform", {}).get("position", [0, 0, 0])[0]
+    for kind, child in level_pieces.pieces_in(level):
+        piece = PIECES.get(kind)
+        if piece is None:
+            raise SystemExit("%s: %s is not in the piece catalogue" % (name, kind))
+        role = piece["role"]
+        if role == "finish":
+            finish = child.get("transform", {}).get("position", [0, 0, 0])[0]
+        elif role == "receiver":
+            counts["receivers"] += 1
+            counts["moving"] += kind == "MovingGoal"
+            counts["bonus"] += kind == "BonusGoal"
+        elif role == "walker":
+            counts["walkers"] += 1
+        elif role == "car":
+            counts["cars"] += 1
     if start is None or finish is None:
         raise SystemExit("%s: no Start marker or no Finish" % name)
-    return {"name": name, "receivers": sum(receivers.values()), "moving": receivers["MovingGoal"],
-            "bonus": receivers["BonusGoal"], "walkers": walkers, "cars": cars,
-            "road": finish - start, "hearts": max(1, hearts)}
+    return dict(counts, name=name, road=finish - start, hearts=max(1, hearts))
 
 
 def play(binary, level_number, info, noise, seed, workdir):
     """One attempt: (cleared, hearts left, seconds of play)."""
-    data = Path(workdir) / ("%d-%d" % (level_number, seed))
+    data = Path(workdir) / ("%d-%g-%d" % (level_number, noise, seed))
+    result_file = data / "result.json"
     shutil.rmtree(data, ignore_errors=True)
-    frames = FRAMES_BEFORE_PLAY + int(math.ceil(info["road"] / TRUCK_SPEED / DT)) + FRAMES_AFTER_FINISH
+    data.mkdir(parents=True)
+    frames = FRAMES_BEFORE_PLAY + int(math.ceil(info["road"] / TRUCK_SPEED / DT)) + FRAMES_AFTER_FINISH + FRAMES_SPARE
     command = [str(binary), "--headless", "--fixed-dt", str(DT), "--autoplay", "--autoplay-noise", str(noise),
                "--autoplay-seed", str(seed), "--level", str(level_number), "--frames", str(frames),
-               "--data-dir", str(data)]
+               "--data-dir", str(data), "--result-file", str(result_file)]
     env = dict(os.environ, ALSOFT_DRIVERS="null")
     env.pop("DISPLAY", None)
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
-    lost = 0
-    over = False
-    errors = []
-    for line in process.stderr:
-        line = line.rstrip("\n")
-        match = HEART_LINE.match(line)
-        if match and not over:
-            lost += 1
-            over = match.group(1) == "0"
-        elif line == "Vehicle" and not over:
-            over = True
-        elif "rror" in line:
-            errors.append(line)
-        if over and process.poll() is None:
-            # The attempt is decided; let the frame in progress write its analytics, then quit.
-            time.sleep(0.05)
-            process.send_signal(signal.SIGTERM)
-    process.wait()
-    if process.returncode not in (0, -signal.SIGTERM):
-        raise RuntimeError("%s exited with %d: %s" % (" ".join(command), process.returncode, errors[-3:]))
-    start = end = None
-    analytics = data / "analytics" / "gameanalytics.jsonl"
-    progression = "%05d" % level_number
-    for text in analytics.read_text().splitlines() if analytics.exists() else []:
-        event = json.loads(text)
-        if event.get("call") != "progression" or event.get("progression01") != progression:
-            continue
-        if start is None and event.get("status") == "Start":
-            start = event
-        elif start is not None and event.get("status") in ("Complete", "Fail"):
-            end = event
-            break
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+    if done.returncode != 0 or not result_file.exists():
+        raise RuntimeError("%s exited with %d and %s: %s" % (
+            " ".join(command), done.returncode, "a result" if result_file.exists() else "no result",
+            done.stderr.splitlines()[-3:]))
+    result = json.loads(result_file.read_text())
     shutil.rmtree(data, ignore_errors=True)
-    if start is None or end is None:
-        raise RuntimeError("level %d seed %d: no start and end in the analytics (%s)" %
-                           (level_number, seed, " ".join(command)))
-    cleared = end["status"] == "Complete"
-    hearts_left = info["hearts"] - lost if cleared else 0
-    if cleared and hearts_left < 1:
-        raise RuntimeError("level %d seed %d: cleared with %d hearts lost of %d" %
-                           (level_number, seed, lost, info["hearts"]))
-    return cleared, hearts_left, (end["frame"] - start["frame"]) * DT
+    if result["level"] != level_number:
+        raise RuntimeError("level %d seed %d: the result is of level %s" % (level_number, seed, result["level"]))
+    cleared = result["result"] == "cleared"
+    if cleared and result["hearts"] < 1:
+        raise RuntimeError("level %d seed %d: cleared with no heart left" % (level_number, seed))
+    return cleared, result["hearts"] if cleared else 0, result["seconds"]
+
+
+def summarise(results):
+    """Clear rate, mean hearts left, mean time of a cleared run and of a lost one (None without one)."""
+    cleared = [t for c, _, t in results if c]
+    lost = [t for c, _, t in results if not c]
+    return {"rate": len(cleared) / len(results), "hearts_left": statistics.mean(h for _, h, _ in results),
+            "time_cleared": statistics.mean(cleared) if cleared else None,
+            "time_lost": statistics.mean(lost) if lost else None}
 
 
 def parse_levels(text, count):
@@ -156,79 +148,105 @@ def parse_levels(text, count):
     return chosen
 
 
-ROW = re.compile(r"^\| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) % \| "
-                 r"([\d.]+) \| ([\d.]+) \|$")
+def measure(binary, numbers, infos, noise, first_seed, runs, jobs, workdir):
+    """Results of every level, by level: a list of (cleared, hearts left, seconds)."""
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = {(n, k): pool.submit(play, binary, n, infos[n], noise, first_seed + k, workdir)
+                   for n in numbers for k in range(runs)}
+        return {n: [futures[(n, k)].result() for k in range(runs)] for n in numbers}
 
 
-def read_report(path, runs, noise):
-    """The rows of an earlier report made with the same runs and noise, by level."""
-    text = Path(path).read_text()
-    if ("played %d times" % runs) not in text or ("`--autoplay-noise %g`" % noise) not in text:
-        raise SystemExit("%s was made with other runs or noise; measure every level instead" % path)
-    rows = {}
-    for line in text.splitlines():
-        m = ROW.match(line)
-        if m:
-            v = m.groups()
-            rows[int(v[0])] = {"number": int(v[0]), "receivers": int(v[1]), "moving": int(v[2]), "bonus": int(v[3]),
-                               "walkers": int(v[4]), "cars": int(v[5]), "road": float(v[6]), "hearts": int(v[7]),
-                               "rate": int(v[8]) / 100.0, "hearts_left": float(v[9]), "time": float(v[10])}
-    return rows
+def seconds(value):
+    return "–" if value is None else "%.1f" % value
 
 
-def write_report(path, rows, runs, noise, seconds):
+def write_report(path, rows, runs, noise, spread, took):
+    tune, report = SEED_SETS["tune"], SEED_SETS["report"]
     lines = [
         "# Levels: the measured difficulty curve",
         "",
-        "Made by `tools/measure_levels.py` from the committed level files (`tools/gen_levels.py` writes them).",
-        "Each level was played %d times by the autoplay bot with the aim error of an average player" % runs,
-        "(`--autoplay-noise %g`: each aim is off by a normal error of standard deviation %g units on the" % (noise, noise),
-        "ground, seeds 1 to %d), headless at a fixed 0.02 s frame, one attempt a run. The figures come" % runs,
-        "from the game's own analytics lines (level start, complete or fail, with frames) and the rules'",
-        "\"heart lost\" log lines." + (" Measuring took %.0f s in %d processes." % (seconds, MAX_JOBS)
-                                        if seconds is not None else " Some rows were measured again on their own."),
+        "Made by `tools/measure_levels.py` from the committed level files (`tools/gen_levels.py` writes them",
+        "from authored segments). Each level was played %d times by the autoplay bot with the aim error of" % runs,
+        "an average player (`--autoplay-noise %g`: each aim is off by a normal error of standard deviation" % noise,
+        "%g units on the ground), headless at a fixed 0.02 s frame, one attempt a run, each run's outcome" % noise,
+        "read from the game's `--result-file`. Measuring took %.0f s in %d processes." % (took, MAX_JOBS),
         "",
-        "Receivers counts all of them, of which moving ones roll along the sidewalk (they must be led) and",
-        "bonus ones are smaller and worth 300. Walkers are all pedestrians: two stroll on the far side of the",
-        "sidewalk, the others pace in front of receivers. Cars are the parked ones that drive off along the",
-        "road and those that pull out across it. Road is the length from the start to the finish line. Hearts",
-        "left and time are means over all runs (a lost run has 0 hearts left; its time is until it was lost).",
-        "With %d runs a clear rate near 70 %% is known to about %.0f points (one standard error)." % (
-            runs, 100 * math.sqrt(0.7 * 0.3 / runs)),
+        "Two sets of seeds: the levels were tuned on seeds %d to %d (\"tuning\"); the figures reported are" % (
+            tune + 1, tune + runs),
+        "of seeds %d to %d (\"held out\"), which tuning never saw. With %d runs a clear rate near 50 %% is" % (
+            report + 1, report + runs, runs),
+        "known to about %.0f points (one standard error)." % (100 * math.sqrt(0.25 / runs)),
         "",
-        "| level | receivers | moving | bonus | walkers | cars | road | hearts | clear rate | hearts left | time (s) |",
-        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+        "Brings is the element a level teaches on a quiet stretch of its own, with its hint (a set piece",
+        "every fifth level). Receivers counts all of them, of which moving ones roll along the sidewalk and",
+        "bonus ones are worth 300. Walkers are all pedestrians (strolling, pacing in front of receivers,",
+        "crossing the road, escorting a cart); cars are the parked ones, those hiding a receiver and those",
+        "that pull out. Road is the length from the start to the finish. Hearts left is the mean over all",
+        "runs (a lost run has 0); time is the mean of the cleared runs and, apart, of the lost ones (until",
+        "the loss).",
+        "",
+        "| level | brings | receivers | moving | bonus | walkers | cars | road | hearts | clear rate (tuning) "
+        "| clear rate (held out) | hearts left | time cleared (s) | time lost (s) |",
+        "|---:|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for r in rows:
-        lines.append("| %d | %d | %d | %d | %d | %d | %.0f | %d | %d %% | %.2f | %.1f |" % (
-            r["number"], r["receivers"], r["moving"], r["bonus"], r["walkers"], r["cars"], r["road"], r["hearts"],
-            round(100.0 * r["rate"]), r["hearts_left"], r["time"]))
-    rates = [r["rate"] for r in rows]
-    steps = [b - a for a, b in zip(rates, rates[1:])]
+        lines.append("| %d | %s | %d | %d | %d | %d | %d | %.0f | %d | %d %% | %d %% | %.2f | %s | %s |" % (
+            r["number"], r["brings"], r["receivers"], r["moving"], r["bonus"], r["walkers"], r["cars"], r["road"],
+            r["hearts"], round(100 * r["tune"]["rate"]), round(100 * r["report"]["rate"]), r["report"]["hearts_left"],
+            seconds(r["report"]["time_cleared"]), seconds(r["report"]["time_lost"])))
+    rates = [r["report"]["rate"] for r in rows]
+    last_five = rates[-5:]
     lines += [
         "",
-        "The curve: level %d cleared in %.0f %% of runs, the last level in %.0f %%; the largest rise from one" % (
+        "On the held-out seeds: level %d is cleared in %.0f %% of runs, the last level in %.0f %%, the last" % (
             rows[0]["number"], 100 * rates[0], 100 * rates[-1]),
-        "level to the next is %+.0f points and the largest fall %+.0f points." % (
-            100 * max(steps, default=0), 100 * min(steps, default=0)),
-        "Falls of more than 10 points from one level to the next: %s." % (
-            ", ".join("%d to %d (%+.0f)" % (rows[i]["number"], rows[i + 1]["number"], 100 * st)
-                      for i, st in enumerate(steps) if st < -0.105) or "none"),
+        "five levels in %.0f %% on average. Fitting a line through the clear rates, each level clears %.1f" % (
+            100 * statistics.mean(last_five), -100 * slope(rates)),
+        "points fewer than the one before.",
         "",
     ]
+    if spread:
+        lines += ["Skill at the last level (held-out seeds, %d runs each):" % runs, "",
+                  "| aim error (noise) | clear rate | hearts left |", "|---:|---:|---:|"]
+        for s_noise, summary in sorted(spread.items()):
+            lines.append("| %g | %d %% | %.2f |" % (s_noise, round(100 * summary["rate"]), summary["hearts_left"]))
+        lines.append("")
     Path(path).write_text("\n".join(lines))
+
+
+def slope(values):
+    xs = range(len(values))
+    mx, my = statistics.mean(xs), statistics.mean(values)
+    return sum((x - mx) * (y - my) for x, y in zip(xs, values)) / sum((x - mx) ** 2 for x in xs)
+
+
+def brings(number, name):
+    """What the level teaches, from its hint, or that it is a set piece."""
+    fields = json.loads((TEMPLATES / (name + ".json")).read_text())["components"][0]["fields"]
+    hint = fields.get("hint", {}).get("asset", "")
+    taught = [kind for kind, piece in PIECES.items() if piece["hint"] and piece["hint"] == hint]
+    if hint.endswith("HintBothSides"):
+        taught = ["both sides"]
+    words = {"Pedestrian": "walker", "MovingGoal": "moving receiver", "Car": "parked car", "BonusGoal": "bonus",
+             "PullOut": "car pulling out", "Crossing": "walkers crossing", "HiddenGoal": "receiver behind a car",
+             "Escort": "walker escorting a cart"}
+    text = ", ".join(words.get(t, t) for t in taught)
+    if number % 5 == 0:
+        text = (text + "; " if text else "") + "set piece"
+    return text
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--runs", type=int, default=40, help="runs per level (default 40)")
+    parser.add_argument("--runs", type=int, default=40, help="runs per level and seed set (default 40)")
     parser.add_argument("--noise", type=float, default=1.2, help="the bot's aim error, world units (default 1.2)")
     parser.add_argument("--levels", default="", help="levels to play, e.g. 1-5,30 (default all)")
+    parser.add_argument("--seeds", choices=sorted(SEED_SETS), default=None,
+                        help="play only this seed set and print the rates (for tuning); default: write the report")
+    parser.add_argument("--spread", default="0.8,1.8", help="other noises played at the last level for the report")
     parser.add_argument("--jobs", type=int, default=MAX_JOBS, help="parallel runs (1 to 4, default 4)")
     parser.add_argument("--binary", default=str(ROOT / "build" / "parcel"))
     parser.add_argument("--out", default=str(ROOT / "docs" / "levels.md"))
-    parser.add_argument("--update", action="store_true",
-                        help="measure only --levels and keep the other rows of the report (same runs and noise)")
     args = parser.parse_args()
     if not 1 <= args.jobs <= MAX_JOBS:
         raise SystemExit("--jobs takes 1 to %d" % MAX_JOBS)
@@ -242,38 +260,31 @@ def main():
     began = time.time()
     workdir = tempfile.mkdtemp(prefix="parcel-measure-")
     try:
-        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {(n, k): pool.submit(play, args.binary, n, infos[n], args.noise, k, workdir)
-                       for n in numbers for k in range(1, args.runs + 1)}
-            rows = []
+        if args.seeds:
+            results = measure(args.binary, numbers, infos, args.noise, SEED_SETS[args.seeds], args.runs, args.jobs,
+                              workdir)
             for n in numbers:
-                results = [futures[(n, k)].result() for k in range(1, args.runs + 1)]
-                row = dict(infos[n], number=n)
-                row["rate"] = sum(1 for c, _, _ in results if c) / len(results)
-                row["hearts_left"] = statistics.mean(h for _, h, _ in results)
-                row["time"] = statistics.mean(t for _, _, t in results)
-                rows.append(row)
-                print("level %2d: %2d receivers, road %3.0f, hearts %d: cleared %3.0f %%, hearts left %.2f, %.1f s" % (
-                    n, row["receivers"], row["road"], row["hearts"], 100 * row["rate"], row["hearts_left"],
-                    row["time"]), flush=True)
+                s = summarise(results[n])
+                print("level %2d: %2d receivers, road %3.0f, hearts %d: cleared %3.0f %%, hearts left %.2f, "
+                      "cleared in %s s, lost after %s s" % (n, infos[n]["receivers"], infos[n]["road"],
+                                                             infos[n]["hearts"], 100 * s["rate"], s["hearts_left"],
+                                                             seconds(s["time_cleared"]), seconds(s["time_lost"])))
+            return 0
+        tuned = measure(args.binary, numbers, infos, args.noise, SEED_SETS["tune"], args.runs, args.jobs, workdir)
+        held = measure(args.binary, numbers, infos, args.noise, SEED_SETS["report"], args.runs, args.jobs, workdir)
+        last = len(names)
+        spread = {}
+        if last in numbers:
+            spread[args.noise] = summarise(held[last])
+            for text in filter(None, args.spread.split(",")):
+                noise = float(text)
+                spread[noise] = summarise(measure(args.binary, [last], infos, noise, SEED_SETS["report"], args.runs,
+                                                  args.jobs, workdir)[last])
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    seconds = time.time() - began
-    if args.update:
-        # Only levels whose files are the ones measured before may be kept.
-        kept = read_report(args.out, args.runs, args.noise)
-        for row in rows:
-            kept[row["number"]] = row
-        missing = [n for n in range(1, len(names) + 1) if n not in kept]
-        if missing:
-            raise SystemExit("%s lacks levels %s; measure them too" % (args.out, missing))
-        for n, row in kept.items():
-            info = describe_level(names[n - 1])
-            if any(row[k] != info[k] for k in ("receivers", "moving", "bonus", "walkers", "cars", "road", "hearts")):
-                raise SystemExit("level %d changed since %s was made; measure it again" % (n, args.out))
-        rows = [kept[n] for n in sorted(kept)]
-        seconds = None
-    write_report(args.out, rows, args.runs, args.noise, seconds)
+    rows = [dict(infos[n], number=n, brings=brings(n, names[n - 1]), tune=summarise(tuned[n]),
+                 report=summarise(held[n])) for n in numbers]
+    write_report(args.out, rows, args.runs, args.noise, spread, time.time() - began)
     print("wrote %s in %.0f s" % (args.out, time.time() - began))
     return 0
 

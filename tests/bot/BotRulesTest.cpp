@@ -112,7 +112,7 @@ TEST_F(BotRulesTest, AReceiverOutOfReachIsMissedAndCostsItsHeartOnlyOnceTheTruck
     ASSERT_EQ(Rules().hearts(), Rules().maxHearts());
     ASSERT_EQ(Rules().maxHearts(), 3) << "a level's default";
     const std::vector<Goal*> goals = Goals();
-    ASSERT_EQ(goals.size(), 3u);
+    ASSERT_GT(goals.size(), 3u) << "more receivers than hearts";
     const Vehicle& truck = *Game().vehicle;
     auto count = [&](auto test) {
         int n = 0;
@@ -298,7 +298,7 @@ TEST_F(BotRulesTest, TheNextLevelStartsWithItsOwnFullHearts) {
     Game().currentLevel->hearts = 10;  // enough to reach the finish without a shot
     RunUntil([] { return Game().state == State::Cleared; }, 3000);
     ASSERT_EQ(Game().state, State::Cleared);
-    EXPECT_EQ(Rules().hearts(), 7) << "three receivers went by empty";
+    EXPECT_EQ(Rules().hearts(), 10 - static_cast<int>(Goals().size())) << "every receiver went by empty";
     RunUntil([] { return Game().state == State::Playing; }, 1000);
     ASSERT_EQ(Game().state, State::Playing);
     EXPECT_EQ(Game().playerData()->level, 2);

@@ -43,7 +43,7 @@ protected:
 };
 
 // Long enough to clear level 1 and play into level 2.
-const std::string kAutoplay = "--autoplay --fixed-dt 0.02 --frames 2600";
+const std::string kAutoplay = "--autoplay --fixed-dt 0.02 --frames 2500";
 
 TEST_F(RunTest, AutoplayRepeatsAndItsRecordingReplaysToTheSameEnd) {
     const fs::path recording = dir / "run.rec";
@@ -78,7 +78,7 @@ TEST_F(RunTest, AutoplayRepeatsAndItsRecordingReplaysToTheSameEnd) {
     EXPECT_EQ(recorded.front()["fixedDt"], 0.02);
     EXPECT_EQ(recorded.front()["screen"], nlohmann::json::array({540, 960}));
     EXPECT_EQ(recorded.back()["event"], "end");
-    EXPECT_EQ(recorded.back()["frame"], 2600);
+    EXPECT_EQ(recorded.back()["frame"], 2500);
     int downs = 0, moves = 0, ups = 0;
     for (const auto& line : recorded) {
         const std::string event = line.value("event", "");
