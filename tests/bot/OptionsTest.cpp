@@ -115,6 +115,7 @@ TEST(OptionsTest, ThePageRefusesWhatItCannotHonour) {
         {"?screenshot=a.png", "the page cannot honour ?screenshot"},
         {"?audio-out=a.wav", "the page cannot honour ?audio-out"},
         {"?record=a.rec", "the page cannot honour ?record"},
+        {"?result-file=r.json", "the page cannot honour ?result-file"},
         {"?levl=3", "unknown option '?levl'"},
         {"?--level=3", "unknown option '?--level'"},
         {"?level", "?level needs a value"},
