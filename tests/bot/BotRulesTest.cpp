@@ -16,6 +16,7 @@
 #include "Scripts/MissedSign.h"
 #include "Scripts/Package.h"
 #include "Scripts/Pedestrian.h"
+#include "Scripts/PieceCatalogue.h"
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
@@ -149,7 +150,8 @@ TEST_F(BotRulesTest, AReceiverOutOfReachIsMissedAndCostsItsHeartOnlyOnceTheTruck
     }
     EXPECT_EQ(heartsLost, (std::vector<int>{2, 1, 0}));
     ASSERT_EQ(lostAt.size(), 3u);
-    for (std::size_t i = 0; i < goals.size(); ++i) {
+    // The receivers the truck passed before the run was lost, the first three along the road.
+    for (std::size_t i = 0; i < lostAt.size(); ++i) {
         SCOPED_TRACE(i);
         // The sign is up well before the heart goes: the reach ends about 7 units before the front.
         ASSERT_GE(missedAt[i], 0.0f);
@@ -199,10 +201,14 @@ TEST_F(BotRulesTest, ABonusReceiverLeftEmptyCostsNoHeartAndShowsNoMissedMark) {
     ASSERT_TRUE(Game().state == State::Home && Game().currentLevel.get());
     Game().currentLevel->hearts = 10;  // enough to reach the finish without a shot
     Goal& bonus = *Goals()[1];
-    bonus.points = 300;  // as a bonus receiver's template has it
+    bonus.points = 300;  // as a bonus receiver's template has it, and its piece
+    bonus.GetComponent<Piece>()->kind = "BonusGoal";
+    const int plain = static_cast<int>(Goals().size()) - 1;
     RunUntil([] { return Game().state == State::Cleared; }, 3000);
     ASSERT_EQ(Game().state, State::Cleared);
-    EXPECT_EQ(heartsLost, (std::vector<int>{9, 8})) << "the two plain receivers, not the bonus";
+    std::vector<int> expected;
+    for (int left = 9; left > 10 - 1 - plain; --left) expected.push_back(left);
+    EXPECT_EQ(heartsLost, expected) << "the plain receivers, not the bonus";
     const MissedSign& sign = *bonus.GetComponent<MissedSign>();
     EXPECT_TRUE(sign.shown()) << "its arrow greys: it can no longer be had";
     EXPECT_EQ(bonus.arrow->color, sign.arrowGrey);

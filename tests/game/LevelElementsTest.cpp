@@ -160,7 +160,7 @@ TEST_F(LevelElementsTest, EveryPieceTheTemplatesNameIsInTheCatalogueWithAKnownRo
         const char* role;
         const char* heart;
     } cases[] = {{"Goal", "receiver", "passed"},     {"MovingGoal", "receiver", "passed"},
-                 {"BonusGoal", "receiver", "passed"}, {"HiddenGoal", "receiver", "passed"},
+                 {"BonusGoal", "receiver", "none"},   {"HiddenGoal", "receiver", "passed"},
                  {"Pedestrian", "walker", "knockedDown"}, {"Crossing", "walker", "knockedDown"},
                  {"Car", "car", "none"},               {"CarGreen", "car", "none"}};
     for (const auto& c : cases) {
