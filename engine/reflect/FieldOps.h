@@ -152,7 +152,8 @@ struct FieldOps<TypeRef<Base>> {
 
 // The bounds an authored number must keep: a value outside them is refused
 // when the file is read, so nothing downstream meets it (a speed of 1e9, a
-// position at the float maximum). For a vector, each of its numbers.
+// position at the float maximum, a language past the last). For a vector,
+// each of its numbers.
 template <class N>
 struct Range {
     N min;
@@ -166,10 +167,11 @@ struct RangeElement {
 };
 template <class V>
 void CheckWithin(const V& value, const Range<typename RangeElement<V>::type>& range) {
-    if constexpr (std::is_arithmetic_v<V>) {
+    if constexpr (std::is_arithmetic_v<V> || std::is_enum_v<V>) {
         if (value >= range.min && value <= range.max) return;
         const auto text = [](auto n) {
-            OrderedJson j = n;
+            OrderedJson j;
+            FieldOps<V>::Write(n, j);
             return j.dump();
         };
         throw ReadError("the number " + text(value) + " is outside the range " + text(range.min) + " to " +

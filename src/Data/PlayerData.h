@@ -10,7 +10,9 @@ class PlayerData : public Framework::Managers::PlayerData::PlayerDataBase {
 public:
     // Number of the level being played, from 1.
     int level = 1;
-    static void Describe(engine::reflect::Fields<PlayerData>& f) { f("level", &PlayerData::level); }
+    // Far above any level list; a stored level outside it is refused.
+    static constexpr int kMaxLevel = 100000;
+    static void Describe(engine::reflect::Fields<PlayerData>& f) { f("level", &PlayerData::level, {1, kMaxLevel}); }
 };
 
 }  // namespace Data

@@ -244,6 +244,12 @@ TEST_F(PlayerDataManagerTest, AWrongFieldKeepsItsDefaultAndEveryOtherFieldSurviv
         {"level", "99999999999"},
         {"level", "-99999999999"},
         {"level", "2.5"},
+        {"level", "0"},
+        {"level", "-3"},
+        {"level", "100001"},
+        {"language", "12"},
+        {"language", "-1"},
+        {"language", "2147483647"},
         {"level", "{\"deep\":[1]}"},
         {"sound", "1"},
         {"version", "7"},
@@ -289,6 +295,7 @@ TEST_F(PlayerDataManagerTest, AWrongFieldKeepsItsDefaultAndEveryOtherFieldSurviv
         const std::string field = c.field;
         if (field == "level") expected.level = defaults.level;
         if (field == "sound") expected.sound = defaults.sound;
+        if (field == "language") expected.language = defaults.language;
         if (field == "version") expected.version = defaults.version;
         if (field == "hasLanguageChanged") expected.hasLanguageChanged = defaults.hasLanguageChanged;
         if (field == "lastPlayedDate") expected.lastPlayedDate = defaults.lastPlayedDate;

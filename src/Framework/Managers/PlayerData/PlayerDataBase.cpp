@@ -4,7 +4,8 @@ namespace Framework::Managers::PlayerData {
 
 void PlayerDataBase::Describe(engine::reflect::Fields<PlayerDataBase>& f) {
     f("version", &PlayerDataBase::version)("sound", &PlayerDataBase::sound)("haptic", &PlayerDataBase::haptic)(
-        "language", &PlayerDataBase::language)("hasLanguageChanged", &PlayerDataBase::hasLanguageChanged)(
+        "language", &PlayerDataBase::language,
+        {GameText::GameLanguage::English, static_cast<GameText::GameLanguage>(GameText::kGameLanguageCount - 1)})("hasLanguageChanged", &PlayerDataBase::hasLanguageChanged)(
         "firstPlayedDate", &PlayerDataBase::firstPlayedDate)("lastPlayedDate", &PlayerDataBase::lastPlayedDate);
 }
 
