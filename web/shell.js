@@ -14,19 +14,76 @@ const loading = document.getElementById("loading");
 const fill = loading.querySelector(".fill");
 const statusLine = loading.querySelector(".status");
 
-// The largest portrait rectangle of the game's aspect inside the viewport, in
-// CSS pixels; the program's window makes its drawable that times the device
-// pixel ratio, so it stays sharp on dense screens.
-function fitCanvas() {
+const rotateCard = document.getElementById("rotate");
+const safeAreaBox = document.getElementById("safe-area");
+// A phone or tablet: its primary pointer is a finger.
+const touchScreen = window.matchMedia("(pointer: coarse)");
+
+// The canvas fills a portrait viewport whatever its aspect (the game's
+// camera and layout adapt to it). A landscape viewport shows the game's
+// portrait rectangle in its middle on a desktop, and a card asking to turn
+// the phone back on a touch screen, over the game, which is paused. The
+// program's window makes its drawable the canvas's size times the device
+// pixel ratio (capped by the quality preset).
+let held = false;
+let running = false;  // the program's functions can be called (after its start)
+function layout() {
   const vw = window.innerWidth, vh = window.innerHeight;
-  let h = vh, w = Math.floor(h * ASPECT);
-  if (w > vw) { w = vw; h = Math.floor(w / ASPECT); }
+  const landscape = vw > vh;
+  let w = vw, h = vh;
+  if (landscape && !touchScreen.matches) {
+    w = Math.floor(h * ASPECT);
+    if (w > vw) { w = vw; h = Math.floor(w / ASPECT); }
+  }
   canvas.style.width = w + "px";
   canvas.style.height = h + "px";
+  const hold = landscape && touchScreen.matches;
+  rotateCard.hidden = !hold;
+  if (!running) return;
+  if (hold !== held) {
+    held = hold;
+    Module._parcel_pause(hold ? 1 : 0);
+  }
+  reportSafeArea(w, h);
 }
+
+// The safe-area insets as fractions of the canvas, for the game's layout.
+function reportSafeArea(w, h) {
+  const box = getComputedStyle(safeAreaBox), px = (name) => parseFloat(box[name]) || 0;
+  const rect = canvas.getBoundingClientRect();
+  // Only what covers the canvas counts: a pillarboxed canvas lies clear of the edges.
+  const left = Math.max(0, px("paddingLeft") - rect.left), right = Math.max(0, px("paddingRight") - (window.innerWidth - rect.right));
+  const top = Math.max(0, px("paddingTop") - rect.top), bottom = Math.max(0, px("paddingBottom") - (window.innerHeight - rect.bottom));
+  Module._parcel_set_safe_insets(left / w, top / h, right / w, bottom / h);
+}
+
 // Registered before the program's own resize handler, so it sees the new size.
-window.addEventListener("resize", fitCanvas);
-fitCanvas();
+window.addEventListener("resize", layout);
+touchScreen.addEventListener("change", layout);
+window.parcelLayout = layout;
+
+// A press or touch on the page outside the canvas (the bars beside a
+// pillarboxed canvas) reaches the game as if it had started on the canvas's
+// nearest edge; the rest of the gesture follows, wherever it goes.
+function forwardToCanvas(event) {
+  if (event.target === canvas || !event.isTrusted || rotateCard.contains(event.target) || loading.contains(event.target)) return;
+  const r = canvas.getBoundingClientRect();
+  const clamp = (x, y) => ({ clientX: Math.min(Math.max(x, r.left), r.right - 1), clientY: Math.min(Math.max(y, r.top), r.bottom - 1) });
+  let copy;
+  if (event.type.startsWith("touch")) {
+    const touches = (list) => Array.from(list, (t) => new Touch({ identifier: t.identifier, target: canvas, ...clamp(t.clientX, t.clientY) }));
+    copy = new TouchEvent(event.type, { bubbles: true, cancelable: true, touches: touches(event.touches),
+      targetTouches: touches(event.touches), changedTouches: touches(event.changedTouches) });
+  } else {
+    copy = new MouseEvent(event.type, { bubbles: true, cancelable: true, button: event.button, buttons: event.buttons,
+      ...clamp(event.clientX, event.clientY) });
+  }
+  event.preventDefault();
+  canvas.dispatchEvent(copy);
+}
+// (The program hears mouse releases on the whole document already.)
+for (const type of ["touchstart", "touchmove", "touchend", "touchcancel", "mousedown", "mousemove"])
+  document.addEventListener(type, forwardToCanvas, { passive: false });
 
 function setProgress(fraction, text) {
   fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
@@ -157,9 +214,10 @@ var Module = {
       }).finally(() => removeRunDependency("replay"));
     }
   }],
-  postRun: [watchStore],
+  postRun: [watchStore, () => { running = true; layout(); }],
   onAbort(what) { fail("The game stopped: " + what); },
   onExit(code) { if (code !== 0) fail("The game could not start (exit code " + code + "); see the console."); },
 };
 window.Module = Module;
+layout();
 setProgress(0.05);

@@ -18,7 +18,10 @@
 #include <string>
 
 #include "Host.h"
+#include "engine/core/Device.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -71,7 +74,63 @@ void WriteToConsole(engine::LogType type, const std::string& message) {
     }
 }
 
+// The name of the graphics device behind WebGL. The context's own
+// RENDERER is masked ("WebKit WebGL"); the debug extension tells the real
+// one where the browser allows it. "" when it does not.
+EM_JS(char*, UnmaskedRenderer, (), {
+    const gl = typeof GLctx !== "undefined" ? GLctx : null;
+    const ext = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    const name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
+    const copy = typeof stringToNewUTF8 === "function" ? stringToNewUTF8 : allocateUTF8;
+    return copy(name);
+});
+
 Host* g_host = nullptr;
+
+// A browser does not tell the processor's frequency, so the quality presets'
+// choice (from that frequency) is given what the page can measure instead,
+// as the frequency of a device of that class: graphics drawn by the
+// processor is the slow class, as is a page whose first frames (the loading
+// scene's, before the main scene picks its preset) take long; a quick page
+// on a real graphics device is the fast class.
+struct DeviceClass {
+    static constexpr int kSlow = 1600, kMiddle = 1800, kFast = 2000;
+    static constexpr int kSampleFrames = 30;  // after the first, whose time is the set-up's
+    bool software = false;
+    double sampleStart = 0.0;
+
+    void Start() {
+        char* name = UnmaskedRenderer();
+        const std::string renderer = name;
+        std::free(name);
+        software = engine::Device::IsSoftwareRenderer(renderer);
+        if (!renderer.empty()) {
+            engine::Log::Info("[Parcel] The graphics device is " + renderer + ".");
+            engine::GraphicsDeviceInfo info;
+            info.name = renderer;
+            info.type = engine::Device::graphicsDeviceType();
+            info.shaderLevel = engine::Device::graphicsShaderLevel();
+            info.memorySize = engine::Device::graphicsMemorySize();
+            engine::Device::SetGraphicsDevice(info);
+        }
+        engine::Device::SetEstimatedProcessorFrequency(software ? kSlow : kMiddle);
+    }
+    // After each frame: the frames' real time decides once there are enough.
+    void Measure(std::int64_t frame) {
+        if (software) return;
+        const double now = emscripten_get_now();
+        if (frame == 1) sampleStart = now;
+        if (frame != 1 + kSampleFrames) return;
+        const double frameMs = (now - sampleStart) / kSampleFrames;
+        const int megahertz = frameMs <= 20.0 ? kFast : frameMs <= 34.0 ? kMiddle : kSlow;
+        engine::Device::SetEstimatedProcessorFrequency(megahertz);
+        char text[120];
+        std::snprintf(text, sizeof text, "[Parcel] The first frames took %.1f ms each: a device of the %s class.",
+                      frameMs, megahertz == kFast ? "fast" : megahertz == kMiddle ? "middle" : "slow");
+        engine::Log::Info(text);
+    }
+};
+DeviceClass g_deviceClass;
 
 // The end of a run (frames ran out, a replay ended, the page goes away): the
 // quit moment saves the record, as on the desktop. The page stays, showing
@@ -88,6 +147,7 @@ void Finish() {
 void Frame() {
     const bool more = g_host->Frame();
     CountFrame(static_cast<double>(g_host->frame()));
+    g_deviceClass.Measure(g_host->frame());
     if (g_host->frame() == 1) ShowFirstFrame();
     if (!more) Finish();
 }
@@ -99,6 +159,18 @@ void Frame() {
 // page calls it from its pagehide handler.
 extern "C" EMSCRIPTEN_KEEPALIVE void parcel_quit() {
     if (g_host) Finish();
+}
+
+// The page is held (a phone turned to landscape shows a card asking to turn
+// it back) or let go: the application's pause moment, which pauses play as
+// the back key does.
+extern "C" EMSCRIPTEN_KEEPALIVE void parcel_pause(int paused) { engine::World::Get().SendApplicationPause(paused != 0); }
+
+// What a notch, rounded corners and the system's bars cover of the canvas,
+// as fractions of its width (left, right) and height (top, bottom): the UI
+// keeps its screens inside the rest.
+extern "C" EMSCRIPTEN_KEEPALIVE void parcel_set_safe_insets(float left, float top, float right, float bottom) {
+    engine::Screen::SetSafeInsets(left, top, right, bottom);
 }
 
 int main(int argc, char** argv) {
@@ -126,6 +198,10 @@ int main(int argc, char** argv) {
     // the window does not look for an X or Wayland display first.
     setenv("SDL_VIDEODRIVER", "emscripten", 1);
     HostSettings settings;
+    // The page sizes the canvas. A window size the canvas never has makes
+    // SDL follow the canvas's size on the page through every resize.
+    settings.window.width = settings.window.height = 1;
+    settings.window.capsDrawable = true;  // the quality's resolution is a cap on the canvas's pixels
     settings.window.gles = true;   // WebGL 2 is OpenGL ES 3.0
     settings.window.vsync = true;  // the loop runs on animation frames (a swap interval of 0 would leave them)
     settings.throttleFrames = false;
@@ -135,5 +211,6 @@ int main(int argc, char** argv) {
         return code;
     }
     InstallAudioUnlock();
+    g_deviceClass.Start();
     return 0;
 }

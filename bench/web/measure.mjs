@@ -1,6 +1,8 @@
 // Speed of the browser build in headless Chromium on the CPU (SwiftShader):
 // the time from opening the page to the loading scene's first frame, and the
-// frame rate of level 1 under the autoplay bot at 540 x 960.
+// frame rate of level 1 under the autoplay bot at 540 x 960 (device pixel
+// ratio 1) and on a 390 x 844 phone at device pixel ratio 3, where the
+// quality preset caps the canvas's resolution.
 // usage: node bench/web/measure.mjs BUILD_WEB_DIR [SECONDS]
 import { serve, launch, openPage, waitFor } from "../../tests/web/harness.mjs";
 
@@ -17,15 +19,22 @@ for (let i = 0; i < 3; i++) {
   await context.close();
 }
 
-const page = await openPage(browser, server.url + "?autoplay");
-await waitFor(page, () => (window.parcelFrame || 0) > 420, null, 120000);  // in play
-const sample = () => page.evaluate(() => ({ frame: window.parcelFrame, t: performance.now() }));
-const a = await sample();
-await new Promise((r) => setTimeout(r, Number(seconds) * 1000));
-const b = await sample();
-const fps = ((b.frame - a.frame) * 1000) / (b.t - a.t);
-
 console.log(`web: first frame of the loading scene ${firstFrames.map((t) => t.toFixed(0)).join(", ")} ms after opening`);
-console.log(`web: ${fps.toFixed(1)} fps in play at 540 x 960 over ${seconds} s (headless Chromium, SwiftShader)`);
+for (const screen of [{ width: 540, height: 960, dpr: 1 }, { width: 390, height: 844, dpr: 3 }]) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, server.url + "?autoplay", screen);
+  await waitFor(page, () => (window.parcelFrame || 0) > 420, null, 120000);  // in play
+  const sample = () => page.evaluate(() => ({ frame: window.parcelFrame, t: performance.now() }));
+  const a = await sample();
+  await new Promise((r) => setTimeout(r, Number(seconds) * 1000));
+  const b = await sample();
+  const fps = ((b.frame - a.frame) * 1000) / (b.t - a.t);
+  const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  const quality = page.lines.find((l) => l.includes("[QualityManager] Change quality to")) || "no preset applied";
+  console.log(`web: ${fps.toFixed(1)} fps in play at ${screen.width} x ${screen.height}, dpr ${screen.dpr} ` +
+    `(canvas ${canvas[0]} x ${canvas[1]}, ${quality.replace("[QualityManager] Change quality to ", "")}) over ${seconds} s ` +
+    "(headless Chromium, SwiftShader)");
+  await context.close();
+}
 await browser.close();
 server.close();

@@ -64,6 +64,11 @@ std::optional<ProcessorInfo>& ProcessorOverride() {
     return *value;
 }
 
+int& EstimatedFrequency() {
+    static int value = 0;
+    return value;
+}
+
 GraphicsDeviceInfo& Graphics() {
     static auto* value = new GraphicsDeviceInfo();
     return *value;
@@ -153,7 +158,15 @@ int Device::processorFrequency() {
         const int fromCpufreq = HighestCpufreqMegahertz("/sys/devices/system/cpu");
         return fromCpufreq > 0 ? fromCpufreq : ParseCpuInfoMegahertz(ReadFile("/proc/cpuinfo"));
     }();
-    return value;
+    return value > 0 ? value : EstimatedFrequency();
+}
+
+void Device::SetEstimatedProcessorFrequency(int megahertz) { EstimatedFrequency() = megahertz > 0 ? megahertz : 0; }
+
+bool Device::IsSoftwareRenderer(std::string_view rendererName) {
+    for (std::string_view software : {"SwiftShader", "llvmpipe", "softpipe", "Software Rasterizer", "Basic Render"})
+        if (rendererName.find(software) != std::string_view::npos) return true;
+    return false;
 }
 
 int Device::systemMemorySize() {

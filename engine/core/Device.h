@@ -33,8 +33,15 @@ public:
     // Logical processors online; at least 1.
     static int processorCount();
     // The highest frequency of any processor core in MHz (phones mix slow and
-    // fast cores); 0 when the system does not say.
+    // fast cores); where the system does not say, the estimate below, else 0.
     static int processorFrequency();
+    // A platform that cannot read the frequency (a browser) says what it
+    // measured of the device instead, as the frequency of a processor of
+    // that class; 0 takes the estimate back.
+    static void SetEstimatedProcessorFrequency(int megahertz);
+    // Graphics that a processor draws (SwiftShader, llvmpipe, softpipe ...),
+    // from the renderer's name.
+    static bool IsSoftwareRenderer(std::string_view rendererName);
     // Installed memory in MB; 0 when the system does not say.
     static int systemMemorySize();
 

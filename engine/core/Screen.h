@@ -24,6 +24,22 @@ public:
         height_ = height;
     }
     static void SetFullScreenState(bool fullScreen) { fullScreen_ = fullScreen; }
+    // The part of the screen that no notch, rounded corner or system bar
+    // covers, as fractions of the screen with the origin at the bottom-left:
+    // the whole screen (0, 0)-(1, 1) unless the platform reports insets.
+    static float safeXMin() { return safe_[0]; }
+    static float safeYMin() { return safe_[1]; }
+    static float safeXMax() { return safe_[2]; }
+    static float safeYMax() { return safe_[3]; }
+    // The platform reports how much of each edge is covered, as fractions of
+    // the screen's width (left, right) or height (top, bottom).
+    static void SetSafeInsets(float left, float top, float right, float bottom) {
+        const auto fraction = [](float f) { return f > 0.0f && f < 0.5f ? f : 0.0f; };
+        safe_[0] = fraction(left);
+        safe_[1] = fraction(bottom);
+        safe_[2] = 1.0f - fraction(right);
+        safe_[3] = 1.0f - fraction(top);
+    }
     using ResolutionHandler = void (*)(int width, int height, int refreshRate);
     static void SetResolutionHandler(ResolutionHandler handler) { handler_ = handler; }
     static void Reset() {
@@ -31,6 +47,7 @@ public:
         height_ = 960;
         refreshRate_ = 60;
         fullScreen_ = false;
+        SetSafeInsets(0, 0, 0, 0);
     }
 
 private:
@@ -39,6 +56,7 @@ private:
     static inline int refreshRate_ = 60;
     static inline bool fullScreen_ = false;
     static inline ResolutionHandler handler_ = nullptr;
+    static inline float safe_[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 inline void Screen::SetResolution(int width, int height, bool /*fullScreen*/, int refreshRate) {

@@ -96,7 +96,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     current_ = self.get();
     self->fullscreen_ = options.fullscreen;
     Screen::SetFullScreenState(options.fullscreen);
+    self->capsDrawable_ = options.capsDrawable && !options.fullscreen;
     self->UpdateDrawableSize();
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(self->sdl_->window, &windowW, &windowH);
+    self->OnOutsideResize(windowW, windowH);
     Screen::SetResolutionHandler(&OnResolutionRequest);
     return self;
 }
@@ -123,8 +127,35 @@ void Window::UpdateDrawableSize() {
     if (w > 0 && h > 0) Screen::SetSize(w, h);
 }
 
+void Window::OnOutsideResize(int windowWidth, int windowHeight) {
+    UpdateDrawableSize();
+    if (!capsDrawable_) return;
+    fullWindowWidth_ = windowWidth;
+    fullWindowHeight_ = windowHeight;
+    fullDrawableWidth_ = drawableWidth_;
+    fullDrawableHeight_ = drawableHeight_;
+    ApplyCap();
+}
+
+void Window::ApplyCap() {
+    if (fullDrawableHeight_ <= 0 || fullWindowWidth_ <= 0 || fullWindowHeight_ <= 0) return;
+    // The drawable has window units times the pixel ratio: the cap in
+    // window units keeps that ratio.
+    const double scale = capHeight_ > 0 && capHeight_ < fullDrawableHeight_
+                             ? static_cast<double>(capHeight_) / fullDrawableHeight_
+                             : 1.0;
+    SDL_SetWindowSize(sdl_->window, std::max(1, static_cast<int>(fullWindowWidth_ * scale + 0.5)),
+                      std::max(1, static_cast<int>(fullWindowHeight_ * scale + 0.5)));
+    UpdateDrawableSize();
+}
+
 void Window::SetResolution(int width, int height, int refreshRate) {
     if (width <= 0 || height <= 0) return;
+    if (capsDrawable_) {
+        capHeight_ = height < fullDrawableHeight_ ? height : 0;
+        ApplyCap();
+        return;
+    }
     if (!fullscreen_) {
         // Window sizes are in window units; on a high-density screen the drawable has more pixels.
         int windowW = 0, windowH = 0;
@@ -175,6 +206,14 @@ void Window::PumpEvents() {
         return Vector2(x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_));
     };
 
+    // A press where it lands on the drawable, for --verbose runs that check
+    // what reached the game.
+    auto pressed = [](Vector2 at) {
+        Input::FeedPointerDown(at);
+        Log::Debug("[Window] Pointer down at " + std::to_string(static_cast<int>(at.x)) + ", " +
+                   std::to_string(static_cast<int>(at.y)) + ".");
+    };
+
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -183,7 +222,7 @@ void Window::PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::FeedPointerDown(mouse(e.button.x, e.button.y));
+                    pressed(mouse(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -195,7 +234,7 @@ void Window::PumpEvents() {
             case SDL_FINGERDOWN:
                 if (touchFinger_ < 0) {
                     touchFinger_ = static_cast<long long>(e.tfinger.fingerId);
-                    Input::FeedPointerDown(finger(e.tfinger.x, e.tfinger.y));
+                    pressed(finger(e.tfinger.x, e.tfinger.y));
                 }
                 break;
             case SDL_FINGERMOTION:
@@ -241,8 +280,10 @@ void Window::PumpEvents() {
                         }
                         UpdateDrawableSize();
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
+                        OnOutsideResize(e.window.data1, e.window.data2);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                         UpdateDrawableSize();
                         break;
                     default:

@@ -24,6 +24,11 @@ struct WindowOptions {
     bool offscreenWithoutDisplay = false;
     bool hidden = false;
     bool gles = false;  // ask for OpenGL ES 3.0 instead of OpenGL 3.3 core
+    // The drawable may have fewer pixels than the window shows, scaled up to
+    // it (a browser's canvas, sized by its page): a resolution request then
+    // caps the drawable's height, at the window's aspect, instead of
+    // resizing the window, and the cap holds through every resize.
+    bool capsDrawable = false;
 };
 
 class Window {
@@ -51,7 +56,9 @@ public:
     int drawableHeight() const { return drawableHeight_; }
     bool fullscreen() const { return fullscreen_; }
     // Asks for a drawable size in pixels, keeping the window mode it was
-    // opened with: a window is resized to it; full screen switches to the
+    // opened with: a window is resized to it (one that capsDrawable keeps
+    // its size, and its drawable is at most that many lines high from then
+    // on, or its full size for a request as high as it); full screen switches to the
     // display mode closest to it (at refreshRate), or back to the desktop's
     // own mode when the size is the desktop's or larger. The drawable size
     // that results is what engine::Screen reports.
@@ -65,6 +72,10 @@ public:
 private:
     Window() = default;
     void UpdateDrawableSize();
+    // capsDrawable: the window was resized from outside (the page); its
+    // drawable, at its full size now, is capped again.
+    void OnOutsideResize(int windowWidth, int windowHeight);
+    void ApplyCap();
 
     struct Sdl;
     std::unique_ptr<Sdl> sdl_;
@@ -75,6 +86,10 @@ private:
     bool minimized_ = false;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
+    bool capsDrawable_ = false;
+    int capHeight_ = 0;  // lines; 0: no cap
+    int fullWindowWidth_ = 0, fullWindowHeight_ = 0;      // the window's own size, in window units
+    int fullDrawableWidth_ = 0, fullDrawableHeight_ = 0;  // its drawable without a cap
     long long touchFinger_ = -1;  // the finger that acts as the pointer, or -1
     static inline Window* current_ = nullptr;
 };

@@ -62,4 +62,9 @@ bool BackKeyHandler::Act() {
     return true;
 }
 
+void BackKeyHandler::OnApplicationPause(bool paused) {
+    UIHolder* screens = UIHolder::Instance();
+    if (paused && screens && screens->pauseUI) screens->pauseUI->Pause();  // only in play, once
+}
+
 PARCEL_REGISTER_TYPE(BackKeyHandler)

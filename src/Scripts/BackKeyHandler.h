@@ -8,6 +8,10 @@
 // acts as their button. A press that comes while a screen is changing
 // (input blocked, or the screen still fading in) is kept and acts as soon
 // as the screen is ready, one press a frame: no press is lost.
+//
+// The application going to the background (a minimised window, a phone
+// turned away from portrait in a browser) pauses play as the back key does;
+// only RESUME goes on.
 class BackKeyHandler : public engine::Component {
     PARCEL_TYPE(BackKeyHandler, ::engine::Component)
 public:
@@ -21,6 +25,7 @@ protected:
     void OnCreate() override;
     void OnDestroy() override;
     void OnUpdate() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     // Acts on one press; false when the screen is not ready for it yet.

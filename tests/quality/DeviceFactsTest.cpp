@@ -63,6 +63,32 @@ TEST(DeviceFactsTest, ProcessorOverrideStandsInAndRestores) {
     EXPECT_GE(system, 0);
 }
 
+TEST(DeviceFactsTest, AnEstimateStandsInOnlyWhereTheSystemDoesNotSay) {
+    Device::SetProcessorOverrideForTesting(std::nullopt);
+    const int system = Device::processorFrequency();
+    Device::SetEstimatedProcessorFrequency(1800);
+    EXPECT_EQ(Device::processorFrequency(), system > 0 ? system : 1800);
+    Device::SetEstimatedProcessorFrequency(0);
+    EXPECT_EQ(Device::processorFrequency(), system);
+}
+
+TEST(DeviceFactsTest, SoftwareRenderersAreKnownByName) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Microsoft Basic Render Driver", true},
+        {"Mali-G78 MP14", false},
+        {"Adreno (TM) 650", false},
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Device::IsSoftwareRenderer(c.name), c.software) << c.name;
+}
+
 TEST(DeviceFactsTest, NullRendererReportsPlainValues) {
     Device::SetGraphicsDevice(engine::GraphicsDeviceInfo{"Some GPU", "OpenGL Core", 45, 4096});
     EXPECT_EQ(Device::graphicsMemorySize(), 4096);

@@ -47,8 +47,9 @@ export async function launch() {
   return puppeteer.launch({ executablePath: chromiumPath(), headless: "new", args });
 }
 
-// A page of the game's portrait size with touch, whose console lines land in page.lines.
-export async function openPage(browser, url, { touch = true } = {}) {
+// A page of the game's portrait size (or the one given) with touch, whose
+// console lines land in page.lines.
+export async function openPage(browser, url, { touch = true, width = 540, height = 960, dpr = 1 } = {}) {
   const page = await browser.newPage();
   page.lines = [];
   page.errors = [];
@@ -57,7 +58,7 @@ export async function openPage(browser, url, { touch = true } = {}) {
     if (msg.type() === "error") page.errors.push(msg.text());
   });
   page.on("pageerror", (e) => page.errors.push(String(e.stack || e)));
-  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+  await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
   await page.goto(url);
   return page;
 }

@@ -7,6 +7,7 @@ import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount } from "./harness.mjs";
 import { collector } from "./collector.mjs";
+import { screenTests } from "./screen.mjs";
 
 const [webDir, desktopParcel] = process.argv.slice(2);
 if (!webDir || !desktopParcel) {
@@ -290,6 +291,8 @@ test("audio starts after the first tap, with no console error", async (browser, 
   check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await page.close();
 });
+
+for (const t of screenTests(shots)) test(t.name, t.fn);
 
 const server = await serve(webDir);
 const browser = await launch();
