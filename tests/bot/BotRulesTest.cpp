@@ -195,6 +195,24 @@ TEST_F(BotRulesTest, AnArrowBouncesUntilItsReceiverIsMissedAndThenLiesStill) {
     EXPECT_TRUE(heartsLost.empty()) << "the truck has not passed it yet";
 }
 
+TEST_F(BotRulesTest, AParcelThatStillLandsInAMissedReceiverCountsAndTakesTheMarkAway) {
+    UseBot(Idle());
+    RunUntil([] { return Game().state == State::Playing; }, 500);
+    ASSERT_TRUE(Game().state == State::Playing);
+    Goal& first = *Goals().front();
+    const MissedSign& sign = *first.GetComponent<MissedSign>();
+    RunUntil([&] { return sign.shown(); }, 1000);
+    ASSERT_TRUE(sign.shown());
+    ASSERT_TRUE(sign.mark->gameObject().activeInHierarchy());
+    DropParcelOn(first.transform().position());
+    RunUntil([&] { return first.reached(); }, 100);
+    ASSERT_TRUE(first.reached());
+    EXPECT_FALSE(sign.mark->gameObject().activeInHierarchy());
+    EXPECT_EQ(Game().score, 100);
+    RunUntil([&] { return Game().vehicle->PastFront(first.transform().position()) > 1.0f; }, 1000);
+    EXPECT_TRUE(heartsLost.empty()) << "a caught receiver costs nothing when the truck passes it";
+}
+
 TEST_F(BotRulesTest, ABonusReceiverLeftEmptyCostsNoHeartAndShowsNoMissedMark) {
     UseBot(Idle());
     RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 500);
