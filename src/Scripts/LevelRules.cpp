@@ -36,13 +36,8 @@ std::string PieceName(const engine::GameObject& object, const Level* level) {
 
 using KnockedDownHandler = decltype(Pedestrian::OnKnockedDown)::Handler;
 
-// What costs a heart is the piece's, in the catalogue; a receiver or walker
-// that belongs to no catalogued piece counts as a plain one (or a bonus one,
-// by its points).
-bool CostsWhenPassed(const Goal& goal) {
-    const PieceInfo* piece = Piece::Of(goal.gameObject());
-    return piece ? piece->CostsWhenPassed() : !goal.bonus();
-}
+// What costs a heart is the piece's, in the catalogue; a walker that belongs
+// to no catalogued piece counts as a plain one.
 bool CostsWhenKnockedDown(const Pedestrian& walker) {
     const PieceInfo* piece = Piece::Of(walker.gameObject());
     return !piece || piece->CostsWhenKnockedDown();
@@ -60,10 +55,15 @@ int LevelRules::StarsFor(int score, int plainPoints) {
     return 3 * std::max(score, 0) >= 2 * plainPoints ? 2 : 1;
 }
 
+bool LevelRules::CostsWhenPassed(const Goal& goal) {
+    const PieceInfo* piece = Piece::Of(goal.gameObject());
+    return piece ? piece->CostsWhenPassed() : !goal.bonus();
+}
+
 int LevelRules::PlainPoints(const Level& level) {
     int points = 0;
     for (const Goal* goal : level.gameObject().GetComponentsInChildren<Goal>(true))
-        if (!goal->bonus()) points += goal->points;
+        if (CostsWhenPassed(*goal)) points += goal->points;
     return points;
 }
 

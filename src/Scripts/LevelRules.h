@@ -45,7 +45,11 @@ public:
     // The stars a cleared run wins with a score, against the level's plain
     // points; a level without plain receivers gives 3.
     static int StarsFor(int score, int plainPoints);
-    // The points of a level's receivers that are not bonus ones.
+    // Whether a receiver left empty costs a heart, as its piece in the
+    // catalogue says; one of no catalogued piece costs one unless it is a bonus.
+    static bool CostsWhenPassed(const Goal& goal);
+    // The points of a level's receivers that cost a heart when passed empty:
+    // all but the bonus ones.
     static int PlainPoints(const Level& level);
 
 protected:

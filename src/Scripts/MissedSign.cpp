@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/Goal.h"
+#include "Scripts/LevelRules.h"
 #include "Scripts/PlayEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -30,7 +31,7 @@ void MissedSign::OnDestroy() {
 void MissedSign::OnMissed(Goal& missed) {
     if (&missed != goal.get() || shown()) return;
     since_ = 0.0f;
-    showMark_ = !missed.bonus();
+    showMark_ = LevelRules::CostsWhenPassed(missed);
     if (engine::SpriteRenderer* arrow = missed.arrow.get()) {
         engine::tween::Tweens::Kill(&arrow->transform(), false);  // it stops where it is
         arrow->color = arrowGrey;

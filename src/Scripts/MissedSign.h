@@ -8,8 +8,9 @@
 
 // Shows that a receiver can no longer be reached, before it costs a heart:
 // its arrow stops bouncing, turns grey and drops onto the receiver, and a
-// small "missed" mark pops in above it. A bonus receiver costs nothing, so
-// it only gets the grey arrow. A catch that still comes takes the mark away.
+// small "missed" mark pops in above it. A receiver that costs nothing when
+// passed (a bonus one) only gets the grey arrow. A catch that still comes
+// takes the mark away.
 class MissedSign : public CatchListener {
     PARCEL_TYPE(MissedSign, ::CatchListener)
 public:

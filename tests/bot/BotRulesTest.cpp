@@ -222,6 +222,7 @@ TEST_F(BotRulesTest, ABonusReceiverLeftEmptyCostsNoHeartAndShowsNoMissedMark) {
     bonus.points = 300;  // as a bonus receiver's template has it, and its piece
     bonus.GetComponent<Piece>()->kind = "BonusGoal";
     const int plain = static_cast<int>(Goals().size()) - 1;
+    EXPECT_EQ(LevelRules::PlainPoints(*Game().currentLevel), 100 * plain) << "the stars do not count on the bonus";
     RunUntil([] { return Game().state == State::Cleared; }, 3000);
     ASSERT_EQ(Game().state, State::Cleared);
     std::vector<int> expected;
