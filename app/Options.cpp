@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace {
 // Far above any level list; it keeps the number an int.
@@ -86,6 +88,35 @@ bool SetFlag(Options& options, const std::string&) {
     options.*field = true;
     return true;
 }
+
+// The type a field holds: T, or the T of an optional one.
+template <class T>
+struct Held {
+    using type = T;
+};
+template <class T>
+struct Held<std::optional<T>> {
+    using type = T;
+};
+
+// A number from least / per to most / per into field: whole for an integer
+// field, any decimal for a floating-point one.
+template <auto field, std::int64_t least, std::int64_t most, std::int64_t per = 1>
+bool SetNumber(Options& options, const std::string& text) {
+    using T = typename Held<std::remove_cvref_t<decltype(options.*field)>>::type;
+    T value{};
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!ParseFloat(text, value) || value < static_cast<T>(least) / per || value > static_cast<T>(most) / per)
+            return false;
+    } else {
+        std::int64_t whole = 0;
+        if (!ParseInt(text, whole) || whole < least || whole > most) return false;
+        value = static_cast<T>(whole);
+    }
+    options.*field = value;
+    return true;
+}
+
 template <std::string Options::*field>
 bool SetText(Options& options, const std::string& text) {
     options.*field = text;
@@ -105,44 +136,16 @@ constexpr Spec kSpecs[] = {
          o.autoplayIdle = mode == "idle";
          return true;
      }},
-    {"autoplay-noise", Takes::Value, true, "world units from 0 to 10",
-     [](Options& o, const std::string& text) {
-         float noise = 0;
-         if (!ParseFloat(text, noise) || noise < 0.0f || noise > 10.0f) return false;
-         o.autoplayNoise = noise;
-         return true;
-     }},
+    {"autoplay-noise", Takes::Value, true, "world units from 0 to 10", &SetNumber<&Options::autoplayNoise, 0, 10>},
     {"autoplay-seed", Takes::Value, true, "a whole number from 0 to 4294967295",
-     [](Options& o, const std::string& text) {
-         std::int64_t seed = 0;
-         if (!ParseInt(text, seed) || seed < 0 || seed > 4294967295LL) return false;
-         o.autoplaySeed = static_cast<std::uint32_t>(seed);
-         return true;
-     }},
+     &SetNumber<&Options::autoplaySeed, 0, 4294967295LL>},
     // The upper bound is the game's own list of levels, checked once it is loaded.
-    {"level", Takes::Value, true, "a level number from 1",
-     [](Options& o, const std::string& text) {
-         std::int64_t level = 0;
-         if (!ParseInt(text, level) || level < 1 || level > kMaxLevel) return false;
-         o.level = static_cast<int>(level);
-         return true;
-     }},
+    {"level", Takes::Value, true, "a level number from 1", &SetNumber<&Options::level, 1, kMaxLevel>},
     {"frames", Takes::Value, true, "a whole number of at least 1",
-     [](Options& o, const std::string& text) {
-         std::int64_t frames = 0;
-         if (!ParseInt(text, frames) || frames < 1) return false;
-         o.frames = frames;
-         return true;
-     }},
+     &SetNumber<&Options::frames, 1, std::numeric_limits<std::int64_t>::max()>},
     // Below a millisecond a frame moves the game by next to nothing: the
     // loading scene's first second alone would take beyond a thousand frames.
-    {"fixed-dt", Takes::Value, true, "seconds from 0.001 to 1",
-     [](Options& o, const std::string& text) {
-         float dt = 0;
-         if (!ParseFloat(text, dt) || dt < 0.001f || dt > 1.0f) return false;
-         o.fixedDt = dt;
-         return true;
-     }},
+    {"fixed-dt", Takes::Value, true, "seconds from 0.001 to 1", &SetNumber<&Options::fixedDt, 1, 1000, 1000>},
     // An empty value (an unset shell variable) must not quietly mean the user's real store.
     {"data-dir", Takes::Value, false, "a directory",
      [](Options& o, const std::string& dir) {
