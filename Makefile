@@ -86,7 +86,7 @@ clean:
 
 # ---- browser build ----------------------------------------------------------
 #   make web         build-web/: index.html, parcel.js, parcel.wasm, parcel.data
-#   make serve-web   serves build-web/ on 127.0.0.1 (WEB_PORT, default 8080)
+#   make serve-web   serves build-web/ on 127.0.0.1 (WEB_PORT, default 8080), gzipped
 #   make test-web    the browser tests in headless Chromium (tests/web)
 #   make bench-web   the page's first frame and frame rate
 # The C libraries are built once from Debian's sources into a cache outside
@@ -107,12 +107,14 @@ web: setup
 	@tools/web/sizes.sh $(WEB_DIR)
 
 serve-web: web
-	@echo "serve-web: http://127.0.0.1:$(WEB_PORT)/"
-	cd $(WEB_DIR) && /usr/bin/python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+	node tools/web/serve.mjs $(WEB_DIR) $(WEB_PORT)
 
 # The desktop program plays the same level for the score the browser must match.
+# The glyph test runs again on the fonts the page ships (cut down to the
+# game's characters).
 test-web: web configure
-	cmake --build $(BUILD_DIR) -j $(NPROC) --target parcel
+	cmake --build $(BUILD_DIR) -j $(NPROC) --target parcel test_text
+	env $(HEADLESS_ENV) PARCEL_FONT_ROOT=$(abspath $(WEB_DIR))/root $(BUILD_DIR)/test_text --gtest_filter='GlyphCoverageTest.*'
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/run.mjs $(WEB_DIR) $(BUILD_DIR)/parcel
 

@@ -129,8 +129,10 @@ if(PARCEL_WEB_DEBUG)
   target_link_options(parcel PRIVATE -sASSERTIONS=2 --profiling-funcs)
 endif()
 
-# The page and its script next to the program.
-foreach(file index.html shell.js)
-  add_custom_command(TARGET parcel POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file})
-endforeach()
+# The page, its script, manifest, icons and service worker next to the
+# program, each with its gzip twin (tools/web/publish.sh); on every build, as
+# the worker's version follows the program's files.
+add_custom_target(web_publish ALL
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/web/publish.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+  DEPENDS parcel
+  COMMENT "Laying out the page's files")

@@ -154,9 +154,20 @@ function parcelQuit() {
 }
 window.parcelQuit = parcelQuit;
 
+// Once the game is on screen (so the first download has the link to itself),
+// the service worker (sw.js) keeps every file of the game for offline play;
+// window.parcelOfflineReady is set when it holds them all.
+function keepForOffline() {
+  if (!("serviceWorker" in navigator)) return;
+  navigator.serviceWorker.register("sw.js").then(() => navigator.serviceWorker.ready)
+    .then(() => { window.parcelOfflineReady = true; })
+    .catch((e) => console.warn("[Page] The game cannot be kept for offline play: " + e.message));
+}
+
 function parcelFirstFrame() {
   window.parcelFirstFrameMs = performance.now();
   loading.style.display = "none";
+  keepForOffline();
 }
 window.parcelFirstFrame = parcelFirstFrame;
 

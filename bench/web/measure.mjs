@@ -1,10 +1,15 @@
 // Speed of the browser build in headless Chromium on the CPU (SwiftShader):
-// the time from opening the page to the loading scene's first frame, and the
-// frame rate of level 1 under the autoplay bot at 540 x 960 (device pixel
-// ratio 1) and on a 390 x 844 phone at device pixel ratio 3, where the
-// quality preset caps the canvas's resolution.
+// the time from opening the page to the loading scene's first frame, the
+// same and the home screen (the main scene running: its first line, the
+// player record's) on a phone's link, and the frame rate of level 1 under
+// the autoplay bot at 540 x 960 (device pixel ratio 1) and on a 390 x 844
+// phone at device pixel ratio 3, where the quality preset caps the canvas's
+// resolution.
 // usage: node bench/web/measure.mjs BUILD_WEB_DIR [SECONDS]
-import { serve, launch, openPage, waitFor } from "../../tests/web/harness.mjs";
+import { serve, launch, openPage, waitFor, waitForLine } from "../../tests/web/harness.mjs";
+
+// A phone's link: 9 Mbit/s each way, 60 ms of latency.
+const PHONE_LINK = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
 
 const [webDir, seconds = "10"] = process.argv.slice(2);
 const server = await serve(webDir);
@@ -20,6 +25,29 @@ for (let i = 0; i < 3; i++) {
 }
 
 console.log(`web: first frame of the loading scene ${firstFrames.map((t) => t.toFixed(0)).join(", ")} ms after opening`);
+
+// Each in a context of its own: nothing cached, no service worker yet.
+const onLink = [];
+for (let i = 0; i < 3; i++) {
+  const context = await browser.createBrowserContext();
+  let opened = 0, home = 0;
+  const page = await openPage(context, server.url, {
+    before: async (p) => {
+      const cdp = await p.createCDPSession();
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", PHONE_LINK);
+      p.on("console", (m) => { if (!home && m.text().startsWith("[PlayerDataManager]")) home = Date.now() - opened; });
+      opened = Date.now();
+    },
+  });
+  await waitForLine(page, "[PlayerDataManager]", 120000);
+  await waitFor(page, () => window.parcelFirstFrameMs !== undefined, null);
+  onLink.push({ first: await page.evaluate(() => window.parcelFirstFrameMs), home });
+  await context.close();
+}
+console.log(`web: at 9 Mbit/s and 60 ms, first frame ${onLink.map((r) => r.first.toFixed(0)).join(", ")} ms, ` +
+  `home screen ${onLink.map((r) => r.home.toFixed(0)).join(", ")} ms after opening`);
+
 for (const screen of [{ width: 540, height: 960, dpr: 1 }, { width: 390, height: 844, dpr: 3 }]) {
   const context = await browser.createBrowserContext();
   const page = await openPage(context, server.url + "?autoplay", screen);

@@ -1,39 +1,12 @@
 // What every browser test needs: the build folder served on the loopback
 // address, Debian's Chromium driven over the DevTools protocol, and the page's
 // console lines collected as they arrive.
-import http from "node:http";
-import fs from "node:fs";
-import path from "node:path";
 import { execFileSync } from "node:child_process";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const TYPES = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png", ".rec": "text/plain",
-};
-
-// Serves root on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(dir) {
-  const root = path.resolve(dir);
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    if (rel === "/empty") {  // a page of the same address without the game
-      res.writeHead(200, { "Content-Type": "text/html" }).end("<!doctype html><title>empty</title>");
-      return;
-    }
-    const file = path.join(root, rel === "/" ? "index.html" : rel);
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
-    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
-  }));
-}
+// The build folder is served as `make serve-web` serves it (gzip, ETags).
+export { serve } from "../../tools/web/serve.mjs";
 
 export function chromiumPath() {
   return execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
@@ -48,8 +21,8 @@ export async function launch() {
 }
 
 // A page of the game's portrait size (or the one given) with touch, whose
-// console lines land in page.lines.
-export async function openPage(browser, url, { touch = true, width = 540, height = 960, dpr = 1 } = {}) {
+// console lines land in page.lines; before(page) runs before it opens the address.
+export async function openPage(browser, url, { touch = true, width = 540, height = 960, dpr = 1, before } = {}) {
   const page = await browser.newPage();
   page.lines = [];
   page.errors = [];
@@ -59,6 +32,7 @@ export async function openPage(browser, url, { touch = true, width = 540, height
   });
   page.on("pageerror", (e) => page.errors.push(String(e.stack || e)));
   await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
+  if (before) await before(page);
   await page.goto(url);
   return page;
 }

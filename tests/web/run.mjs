@@ -141,6 +141,9 @@ test("?autoplay&fixed-dt clears level 1 with the desktop's score, and a reload k
   const saved = await storedRecord(page);
   check(saved && saved.level >= 1, "the saved record does not show level 1 played: " + JSON.stringify(saved));
   page.lines.length = 0;
+  page.errors.length = 0;  // the failed fetch above
+  const failed = [];
+  page.on("requestfailed", (r) => failed.push(r.url()));
   await page.reload();
   await waitForLine(page, "[PlayerDataManager] Player Data Loaded.");
   check(!page.lines.some((l) => l.includes("Load Failed")), "the record was not found after the reload");
@@ -289,6 +292,42 @@ test("audio starts after the first tap, with no console error", async (browser, 
   check(after.length > 0 && after.every((s) => s === "running"), "audio contexts after the tap: " + after);
   await waitForFrame(page, (await framesRun(page)) + 60);
   check(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await page.close();
+});
+
+test("installable, and after the first visit a reload with no network plays", async (context) => {
+  // A server of its own, to be shut down, and the browser's own profile, as
+  // a private one cannot install an app.
+  const own = await serve(webDir);
+  const page = await openPage(context.browser().defaultBrowserContext(), own.url);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await waitForLine(page, "[Loader] Loading complete");
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0, "not installable: " + JSON.stringify(installabilityErrors));
+  const { url: manifestUrl } = await cdp.send("Page.getAppManifest");
+  check(manifestUrl.endsWith("/manifest.webmanifest"), "no manifest: " + manifestUrl);
+  await waitFor(page, () => window.parcelOfflineReady === true, null, 60000);
+
+  await own.close();
+  await page.setOfflineMode(true);
+  const fetchable = await page.evaluate(() => fetch("sw.js?check").then(() => true, () => false));
+  check(!fetchable, "the network is still there");
+  page.lines.length = 0;
+  page.errors.length = 0;  // the failed fetch above
+  const failed = [];
+  page.on("requestfailed", (r) => failed.push(r.url()));
+  await page.reload();
+  await waitForLine(page, "[Loader] Loading complete");
+  const frame = await framesRun(page);
+  await waitForFrame(page, frame + 60);
+  const picture = decodePng(await page.screenshot({ path: path.join(shots, "offline.png") }));
+  check(colourCount(picture) > 40, "the offline page is nearly one colour");
+  // And it plays: the page again under other parameters, with the bot.
+  await page.goto(own.url + `?autoplay&fixed-dt=${FIXED_DT}`);
+  await waitForProgression(page, "Start", "00001", 60000);
+  check(page.errors.length === 0 && failed.length === 0,
+    "offline: console errors " + page.errors.join(" | ") + "; failed requests " + failed.join(", "));
   await page.close();
 });
 
