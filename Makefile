@@ -86,7 +86,7 @@ clean:
 
 # ---- browser build ----------------------------------------------------------
 #   make web         build-web/: index.html, parcel.js, parcel.wasm, parcel.data
-#   make serve-web   serves build-web/ on 127.0.0.1 (WEB_PORT, default 8080), gzipped
+#   make serve-web   serves build-web/ on 127.0.0.1 (WEB_PORT, default 8080), compressed
 #   make test-web    the browser tests in headless Chromium (tests/web)
 #   make bench-web   the page's first frame and frame rate
 # The C libraries are built once from Debian's sources into a cache outside

@@ -30,13 +30,17 @@ ensure_sources_list() {
     [ "$(id -u)" = 0 ] || { log "no deb-src entry and not root: add one for the Debian archive"; exit 1; }
     log "adding a deb-src entry for Debian's archive"
     local list=/etc/apt/sources.list.d/debian.sources
-    {
-        printf 'Types: deb-src\n'
-        grep -m1 '^URIs:' "$list"
-        grep -m1 '^Suites:' "$list"
-        grep -m1 '^Components:' "$list"
-        grep -m1 '^Signed-By:' "$list" || true
-    } > /etc/apt/sources.list.d/parcel-web-src.sources
+    if [ -f "$list" ]; then  # the deb822 form of Debian 12's images
+        {
+            printf 'Types: deb-src\n'
+            grep -m1 '^URIs:' "$list"
+            grep -m1 '^Suites:' "$list"
+            grep -m1 '^Components:' "$list"
+            grep -m1 '^Signed-By:' "$list" || true
+        } > /etc/apt/sources.list.d/parcel-web-src.sources
+    else  # the one-line form: a deb-src line beside each deb line
+        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list > /etc/apt/sources.list.d/parcel-web-src.list
+    fi
     apt-get update -q >&2
 }
 

@@ -1,6 +1,7 @@
 // Serves the browser build's folder on the loopback address, as the page is
-// meant to be served: a file with a precompressed twin (NAME.gz, written by
-// tools/web/publish.sh) goes out gzip-encoded to a browser that takes gzip,
+// meant to be served: a file with a precompressed twin (NAME.br or NAME.gz,
+// written by tools/web/publish.sh) goes out brotli- or gzip-encoded to a
+// browser that takes that encoding,
 // and every answer carries an ETag and asks the browser to check it again
 // (Cache-Control: no-cache), so a new build is seen at once and an unchanged
 // file costs a 304. Offline play comes from the page's service worker.
@@ -20,21 +21,24 @@ const TYPES = {
   ".webmanifest": "application/manifest+json", ".json": "application/json", ".rec": "text/plain",
 };
 
+// The encodings of the twins, the smaller first.
+const TWINS = [["br", ".br"], ["gzip", ".gz"]];
+
 function send(req, res, file) {
   const plain = fs.statSync(file);
-  const gz = file + ".gz";
-  const zipped = /\bgzip\b/.test(req.headers["accept-encoding"] || "") && fs.existsSync(gz) &&
-    fs.statSync(gz).mtimeMs >= plain.mtimeMs;
-  const body = zipped ? gz : file;
-  const st = zipped ? fs.statSync(gz) : plain;
-  const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${zipped ? "-gz" : ""}"`;
+  const accepted = (req.headers["accept-encoding"] || "").split(",").map((e) => e.trim().split(";")[0]);
+  const twin = TWINS.find(([encoding, ext]) => accepted.includes(encoding) && fs.existsSync(file + ext) &&
+    fs.statSync(file + ext).mtimeMs >= plain.mtimeMs);
+  const body = twin ? file + twin[1] : file;
+  const st = twin ? fs.statSync(body) : plain;
+  const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${twin ? "-" + twin[0] : ""}"`;
   const headers = {
     "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
     "Cache-Control": "no-cache",
     "ETag": etag,
     "Vary": "Accept-Encoding",
   };
-  if (zipped) headers["Content-Encoding"] = "gzip";
+  if (twin) headers["Content-Encoding"] = twin[0];
   if (req.headers["if-none-match"] === etag) {
     res.writeHead(304, headers).end();
     return;
@@ -81,5 +85,5 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.exit(2);
   }
   const server = await serve(dir, Number(port));
-  console.log(`serve-web: ${server.url} (gzip where a .gz file is beside the file)`);
+  console.log(`serve-web: ${server.url} (brotli or gzip where a .br or .gz twin is beside a file)`);
 }

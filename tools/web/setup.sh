@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need on top of scripts/setup:
-# the compiler, the font subsetter, the browser, and dpkg-dev for
-# `apt-get source`. Only asks dpkg when everything is there.
+# the compiler, the font subsetter, the browser, dpkg-dev for `apt-get
+# source`, and brotli for the compressed twins of the page's files. Only asks
+# dpkg when everything is there.
 set -euo pipefail
-packages=(emscripten node-acorn chromium dpkg-dev python3-fonttools tcl)
+packages=(emscripten node-acorn chromium dpkg-dev python3-fonttools tcl brotli)
 missing=()
 for pkg in "${packages[@]}"; do
   [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)" = "install ok installed" ] || missing+=("$pkg")

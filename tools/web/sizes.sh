@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Prints what the page downloads, uncompressed and as sent (the gzip twin
-# that publish.sh writes, where there is one), and fails when it passes the
-# budget a phone on a slow link can take (25 MB uncompressed, 4 MB sent).
+# Prints what the page downloads: each file uncompressed and its gzip and
+# brotli twins (written by publish.sh; what the server sends), and fails when
+# the page passes the budget a phone on a slow link can take (25 MB
+# uncompressed, 4 MB gzip).
 set -euo pipefail
 dir=$1
-raw=0 sent=0
+raw=0 gz=0 br=0
 for f in index.html shell.js parcel.js parcel.wasm parcel.data sw.js manifest.webmanifest icons/icon-192.png icons/icon-512.png; do
     [ -f "$dir/$f" ] || { echo "sizes: $dir/$f is missing" >&2; exit 1; }
-    r=$(stat -c %s "$dir/$f")
-    if [ -f "$dir/$f.gz" ]; then z=$(stat -c %s "$dir/$f.gz"); else z=$r; fi
-    printf 'web: %-22s %10d bytes, %10d sent\n' "$f" "$r" "$z"
-    raw=$((raw + r)) sent=$((sent + z))
+    r=$(stat -c %s "$dir/$f") z=$r b=$r
+    [ -f "$dir/$f.gz" ] && z=$(stat -c %s "$dir/$f.gz")
+    [ -f "$dir/$f.br" ] && b=$(stat -c %s "$dir/$f.br")
+    printf 'web: %-22s %10d bytes, %10d gzip, %10d brotli\n' "$f" "$r" "$z" "$b"
+    raw=$((raw + r)) gz=$((gz + z)) br=$((br + b))
 done
-printf 'web: %-22s %10d bytes, %10d sent\n' total "$raw" "$sent"
-(( raw <= 25000000 && sent <= 4000000 )) || { echo "web: over the download budget (25 MB, 4 MB sent)" >&2; exit 1; }
+printf 'web: %-22s %10d bytes, %10d gzip, %10d brotli\n' total "$raw" "$gz" "$br"
+(( raw <= 25000000 && gz <= 4000000 )) || { echo "web: over the download budget (25 MB, 4 MB gzip)" >&2; exit 1; }
