@@ -351,7 +351,7 @@ for (const t of tests.filter((t) => !process.env.WEB_TEST || t.name.includes(pro
     failed++;
     console.log(`FAIL ${t.name}\n     ${String(e.stack || e).split("\n").join("\n     ")}`);
   }
-  await context.close();
+  await context.close().catch((e) => console.log(`     (closing its context: ${e.message})`));
 }
 await browser.close();
 server.close();
