@@ -22,7 +22,7 @@
 namespace engine {
 namespace {
 
-// The silent and file mixes render at most this many frames per call; a
+// The file mix renders at most this many frames per call; a
 // longer frame is rendered in pieces, so nothing is allocated while playing.
 constexpr int kMixBlockFrames = 4096;
 
@@ -106,7 +106,7 @@ bool MakeCurrent(ALCdevice* device, const ALCint* attributes) {
     return true;
 }
 
-bool OpenMix(Audio::Backend backend) {
+bool OpenFileMix() {
     State& s = S();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
     auto openLoopback =
@@ -127,11 +127,20 @@ bool OpenMix(Audio::Backend backend) {
         alcCloseDevice(device);
         return false;
     }
-    s.backend = backend;
+    s.backend = Audio::Backend::File;
     s.elapsed = 0.0;
     s.rendered = 0;
     s.limiter.Reset();
     return true;
+}
+
+// No mixer at all: the sources keep time by themselves, and only the sample
+// count of the frames' time is kept.
+void OpenSilent() {
+    State& s = S();
+    s.backend = Audio::Backend::Silent;
+    s.elapsed = 0.0;
+    s.rendered = 0;
 }
 
 bool OpenDevice() {
@@ -161,15 +170,11 @@ void RenderMix(std::int64_t frames) {
         if (paused) {
             // The listener's pause holds every source where it is, and what
             // the limiter still holds: nothing is mixed.
-            if (s.backend == Audio::Backend::File) s.file.AppendSilence(static_cast<std::size_t>(n));
+            s.file.AppendSilence(static_cast<std::size_t>(n));
         } else {
             s.renderSamples(s.device, s.mix.data(), n);
-            // Only a mix someone hears needs its peaks held: on a silent
-            // mix the limiter would be a fifth of a headless frame.
-            if (s.backend == Audio::Backend::File) {
-                s.limiter.Process(s.mix.data(), static_cast<std::size_t>(n));
-                s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
-            }
+            s.limiter.Process(s.mix.data(), static_cast<std::size_t>(n));
+            s.file.Append(s.mix.data(), static_cast<std::size_t>(n));
         }
         s.rendered += n;
         frames -= n;
@@ -188,20 +193,18 @@ bool Audio::Open(Mode mode, const std::string& path) {
             Log::Error("[Audio] Cannot write the audio file '" + path + "': " + error);
             return false;
         }
-        if (!OpenMix(Backend::File)) {
+        if (!OpenFileMix()) {
             s.file.Close();
             Log::Error("[Audio] Cannot write the audio file '" + path + "': the audio library cannot mix offline");
             return false;
         }
     } else if (mode == Mode::Device) {
         if (!OpenDevice()) {
-            if (OpenMix(Backend::Silent))
-                Log::Info("[Audio] No sound device could be opened; playing on a silent device.");
-            else
-                Log::Info("[Audio] No sound device could be opened; sounds keep time silently.");
+            OpenSilent();
+            Log::Info("[Audio] No sound device could be opened; playing on a silent device.");
         }
-    } else if (!OpenMix(Backend::Silent)) {
-        Log::Info("[Audio] No software mixer available; sounds keep time silently.");
+    } else {
+        OpenSilent();
     }
     if (s.context) {
         detail::ApplyListener();
@@ -255,7 +258,11 @@ void Audio::Update(float unscaledDelta) {
         // exactly round(N * dt * rate) samples.
         s.elapsed += static_cast<double>(delta);
         const auto target = static_cast<std::int64_t>(std::llround(s.elapsed * kMixFrequency));
-        if (target > s.rendered) RenderMix(target - s.rendered);
+        if (target <= s.rendered) return;
+        if (s.backend == Backend::File)
+            RenderMix(target - s.rendered);
+        else
+            s.rendered = target;
     }
 }
 
@@ -328,8 +335,8 @@ void ApplyListener() {
     State& s = S();
     if (!s.context) return;
     alListenerf(AL_GAIN, AudioListener::volume());
-    // A real device stops mixing while paused; the silent and file mixes
-    // check the pause as they render.
+    // A real device stops mixing while paused; the file mix checks the
+    // pause as it renders.
     if (s.backend == Audio::Backend::Device && s.devicePause && s.deviceResume) {
         const bool pause = AudioListener::pause();
         if (pause && !s.devicePaused) s.devicePause(s.device);

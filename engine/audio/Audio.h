@@ -1,22 +1,23 @@
 #pragma once
 // The audio output. One output at a time, for the whole process:
 //   Device  the system's default sound device. When none can be
-//           opened (no sound server, no card) the silent mix takes its place
-//           and one log line says so.
-//   Silent  the mix is computed frame by frame and thrown away: positions,
-//           pitch and ends of clips behave exactly as they would on a device.
+//           opened (no sound server, no card) the silent output takes its
+//           place and one log line says so.
+//   Silent  nothing is mixed, since nobody would hear it: sources keep time
+//           by themselves, so positions, pitch and ends of clips behave as
+//           they would on a device (a mix would be a quarter of a headless
+//           frame).
 //   File    the mix of each frame (exactly the samples of its unscaled time)
 //           is appended to a 16-bit stereo WAV file; its header is completed
 //           when the output closes (also at a normal exit).
-// The silent and file mixes pass through a master limiter (Limiter.h) that
-// holds the sum below kMixCeiling, also between samples, when loud sounds
-// meet; it delays them by latencyFrames(). A sound device has the audio
-// library's own output limiter instead.
-// Before Open, and after Close, sources keep time by themselves: positions
-// advance with the frame time and pitch, nothing is mixed.
+// The file mix passes through a master limiter (Limiter.h) that holds the
+// sum below kMixCeiling, also between samples, when loud sounds meet; it
+// delays them by latencyFrames(). A sound device has the audio library's own
+// output limiter instead.
+// Before Open, and after Close, sources keep time by themselves too.
 //
 // Nothing here waits on the sound hardware: the device mixes on its own
-// thread, and the silent and file mixes render one frame's samples at a time.
+// thread, and the file mix renders one frame's samples at a time.
 
 #include <cstdint>
 #include <string>
@@ -44,9 +45,10 @@ public:
     // unscaled time.
     static void Update(float unscaledDelta);
 
-    // Sample frames the silent or file mix has produced since it opened.
+    // Sample frames the file mix has written (the silent output has counted)
+    // since it opened.
     static std::int64_t renderedFrames();
-    // How many frames after a source plays it is heard in the silent and file mixes.
+    // How many frames after a source plays it is heard in the file mix.
     static int latencyFrames();
 };
 
