@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -128,6 +129,7 @@ public:
     void ReadFields() {
         for (auto& pending : pendingFields_) {
             objectPath_ = pending.objectPath;
+            component_ = pending.component->GetType().name();
             try {
                 reflect::FromJson(*pending.component, *pending.fields, *this);
             } catch (const ReadError& e) {
@@ -165,6 +167,12 @@ public:
         throw ReadError("unknown reference kind '" + kind + "'");
     }
     bool strict() const override { return true; }
+    void Warn(const std::string& what) override {
+        std::string where = label_;
+        if (!objectPath_.empty()) where += ": object '" + objectPath_ + "'";
+        if (!component_.empty()) where += ": component '" + component_ + "'";
+        Log::Warning(where + ": field '" + field() + "': " + what);
+    }
 
     [[noreturn]] void Fail(const std::string& objectPath, const std::string& what) const {
         throw ReadError(label_ + (objectPath.empty() ? "" : ": object '" + objectPath + "'") + ": " + what);
@@ -363,6 +371,7 @@ private:
 
     std::string label_;
     std::string objectPath_;
+    std::string component_;  // the type of the component whose fields are being read
     std::map<std::string, GameObject*> byPath_;
     std::vector<PendingFields> pendingFields_;
 };

@@ -65,18 +65,12 @@ struct FieldOps<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T,
     static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
 };
 
-// Enumerations are stored as their integers.
+// Enumerations by name (engine/reflect/NamedEnum.h, which Type.h includes
+// after this file: the base is needed only where a field is described).
+template <class E>
+struct NamedEnumOps;
 template <class T>
-struct FieldOps<T, std::enable_if_t<std::is_enum_v<T>>> {
-    using Underlying = std::underlying_type_t<T>;
-    static void Write(const T& value, OrderedJson& out) { out = static_cast<Underlying>(value); }
-    static void Read(T& value, const Json& in, ReadContext&) {
-        if (!in.is_number_integer()) throw ReadError("expected an enumeration value (a whole number)");
-        CheckRange<Underlying>(in);
-        value = static_cast<T>(in.get<Underlying>());
-    }
-    static void Copy(T& value, const T& source, const CopyContext&) { value = source; }
-};
+struct FieldOps<T, std::enable_if_t<std::is_enum_v<T>>> : NamedEnumOps<T> {};
 
 // Lists.
 template <class T>

@@ -65,9 +65,16 @@ void FromJson(Reflected& object, const Json& json, ReadContext& context) {
             if (!type.FindField(it.key()))
                 throw ReadError("field '" + it.key() + "': " + type.name() + " has no such field");
     }
+    // A nested record's fields are read inside its holder's field.
+    struct FieldScope {
+        ReadContext& context;
+        std::string outer;
+        ~FieldScope() { context.field_ = std::move(outer); }
+    } scope{context, context.field_};
     for (const FieldInfo& field : type.fields()) {
         auto it = json.find(field.name);
         if (it == json.end()) continue;
+        context.field_ = scope.outer.empty() ? field.name : scope.outer + "." + field.name;
         try {
             field.read(&object, *it, context);
         } catch (const ReadError& e) {

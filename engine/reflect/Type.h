@@ -60,6 +60,15 @@ public:
                             const std::function<Object*(Object*)>& checkAsset) = 0;
     // Whether unknown keys are errors (scene files) or ignored (records).
     virtual bool strict() const = 0;
+    // A value was read, but in a form the files no longer use; what says how
+    // to write it. The default ignores it.
+    virtual void Warn(const std::string& what) { (void)what; }
+    // The field being read (FromJson sets it), for the warning's line.
+    const std::string& field() const { return field_; }
+
+private:
+    friend void FromJson(Reflected& object, const Json& json, ReadContext& context);
+    std::string field_;
 };
 
 // What copying a field needs: the mapping from the template's objects to the
@@ -140,3 +149,4 @@ std::vector<FieldProblem> ReadRecord(Reflected& object, const Json& json);
 }  // namespace engine::reflect
 
 #include "engine/reflect/FieldOps.h"
+#include "engine/reflect/NamedEnum.h"

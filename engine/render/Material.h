@@ -20,7 +20,7 @@
 
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Math.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/reflect/NamedEnum.h"
 
 namespace engine {
 
@@ -34,7 +34,6 @@ namespace engine::reflect {
 template <> struct EnumNames<BlendMode> {
     static constexpr const char* kNames[] = {"Alpha", "Additive"};
 };
-template <> struct FieldOps<BlendMode> : NamedEnumOps<BlendMode> {};
 }  // namespace engine::reflect
 
 namespace engine {

@@ -91,7 +91,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/reflect/NamedEnum.h"
 #include "engine/render/Renderable.h"
 
 namespace engine {
@@ -345,8 +345,5 @@ template <> struct EnumNames<ParticleSystemSimulationSpace> {
 template <> struct EnumNames<ParticleSystemShapeType> {
     static constexpr const char* kNames[] = {"Cone", "Sphere", "Box"};
 };
-template <> struct FieldOps<ParticleSystemStopAction> : NamedEnumOps<ParticleSystemStopAction> {};
-template <> struct FieldOps<ParticleSystemSimulationSpace> : NamedEnumOps<ParticleSystemSimulationSpace> {};
-template <> struct FieldOps<ParticleSystemShapeType> : NamedEnumOps<ParticleSystemShapeType> {};
 
 }  // namespace engine::reflect

@@ -7,7 +7,7 @@
 // comparison), the hard one once, and with shadows off the shadow map is
 // neither drawn nor read.
 
-#include "engine/render/NamedEnum.h"
+#include "engine/reflect/NamedEnum.h"
 
 namespace engine {
 
@@ -28,5 +28,4 @@ namespace engine::reflect {
 template <> struct EnumNames<ShadowQuality> {
     static constexpr const char* kNames[] = {"Disable", "HardOnly", "All"};
 };
-template <> struct FieldOps<ShadowQuality> : NamedEnumOps<ShadowQuality> {};
 }  // namespace engine::reflect

@@ -9,6 +9,7 @@
 #include "Scripts/Vehicle.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Math.h"
+#include "engine/reflect/NamedEnum.h"
 
 class UIHolder;
 
@@ -75,3 +76,8 @@ private:
 inline void Raise(const engine::Event<>& hook) {
     if (!hook.empty()) hook.Invoke();
 }
+
+template <>
+struct engine::reflect::EnumNames<GameController::State> {
+    static constexpr const char* kNames[] = {"None", "Home", "Playing", "Cleared", "Died"};
+};

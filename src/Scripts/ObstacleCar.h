@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/NamedEnum.h"
 
 // A parked car that drives off along its own z axis once the truck comes
 // within 20 units.
@@ -18,4 +19,9 @@ public:
 
 protected:
     void OnUpdate() override;
+};
+
+template <>
+struct engine::reflect::EnumNames<ObstacleCar::State> {
+    static constexpr const char* kNames[] = {"Idle", "Driving"};
 };

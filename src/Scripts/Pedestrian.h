@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Animator.h"
+#include "engine/reflect/NamedEnum.h"
 
 // A walker that paces back and forth along its own z axis and is knocked
 // down by any contact.
@@ -36,4 +37,9 @@ protected:
 
 private:
     float walked = 0.0f;
+};
+
+template <>
+struct engine::reflect::EnumNames<Pedestrian::State> {
+    static constexpr const char* kNames[] = {"Walking", "Dead"};
 };

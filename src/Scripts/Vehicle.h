@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/StretchDeformer.h"
 #include "engine/tween/Tweens.h"
+#include "engine/reflect/NamedEnum.h"
 
 // The player's delivery truck. Once play has started it drives along its own
 // x axis; a press starts aiming (arc and cross-hair follow the virtual
@@ -68,4 +69,9 @@ private:
 
     engine::Vector2 _targetPosition{0.0f, 0.0f};
     engine::tween::Sequence bob_;
+};
+
+template <>
+struct engine::reflect::EnumNames<Vehicle::State> {
+    static constexpr const char* kNames[] = {"Idle", "Driving", "Aiming", "Shoot", "Finish"};
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../support/EngineFixture.h"
+#include "../support/LogCapture.h"
 #include "Framework/GameText/GameTextSet.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
@@ -15,6 +16,15 @@
 namespace {
 
 enum class Mode { A, B, C };
+
+}  // namespace
+
+template <>
+struct engine::reflect::EnumNames<Mode> {
+    static constexpr const char* kNames[] = {"A", "B", "C"};
+};
+
+namespace {
 
 class ProbeComponent : public engine::Component {
     PARCEL_TYPE(ProbeComponent, ::engine::Component)
@@ -143,6 +153,10 @@ TEST_F(AssetsTest, BrokenFilesNameFileObjectAndField) {
         {"{\"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"ProbeComponent\", \"fields\": {\"prefab\": {\"template\": \"Gone\"}}} ]} ]}",
          {"field 'prefab'", "Templates/Gone.json", "cannot open"}},
         {"{\"objects\": [ {\"name\": \"A\", \"colour\": 1} ]}", {"object 'A'", "unknown key 'colour'"}},
+        {"{\"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"ProbeComponent\", \"fields\": {\"mode\": \"Q\"}} ]} ]}",
+         {"object 'A'", "field 'mode'", "expected one of \"A\", \"B\", \"C\""}},
+        {"{\"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"ProbeComponent\", \"fields\": {\"mode\": 3}} ]} ]}",
+         {"object 'A'", "field 'mode'", "out of range"}},
         {"{\"objects\": [ {\"name\": \"A\",", {"Broken.json", "not valid JSON"}},
     };
     for (const Case& c : cases) {
@@ -152,6 +166,22 @@ TEST_F(AssetsTest, BrokenFilesNameFileObjectAndField) {
         for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
         EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
     }
+}
+
+TEST_F(AssetsTest, AnEnumerationWrittenAsANumberStillLoadsWithAWarningNamingTheField) {
+    LogCapture log;
+    const std::string message = LoadMessage({{"Scenes/Broken.json",
+        "{\"objects\": [ {\"name\": \"A\", \"components\": [ {\"type\": \"ProbeComponent\", \"fields\": {\"mode\": 1}} ]} ]}"}});
+    ASSERT_EQ(message, "");
+    auto probes = engine::FindObjectsOfType<ProbeComponent>(true);
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->mode, Mode::B);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].type, engine::LogType::Warning);
+    for (const char* part : {"Broken.json", "object 'A'", "component 'ProbeComponent'", "field 'mode'", "\"B\""})
+        EXPECT_NE(log.lines[0].text.find(part), std::string::npos) << part << " in: " << log.lines[0].text;
+    // Written again, it carries the name.
+    EXPECT_EQ(engine::reflect::ToJson(*probes[0]).at("mode"), "B");
 }
 
 TEST_F(AssetsTest, MissingSceneFileIsAClearError) {

@@ -41,11 +41,11 @@ TEST_F(TransformRotaterTest, DefaultsAndAuthoredFields) {
     const engine::reflect::TypeInfo& type = TransformRotater::StaticType();
     EXPECT_EQ(type.name(), "TransformRotater");
     EXPECT_EQ(engine::reflect::TypeRegistry::Find("TransformRotater"), &type);
-    engine::reflect::FromJson(rotater, engine::reflect::Json{{"axis", 2}, {"speed", 45.5}});
+    engine::reflect::FromJson(rotater, engine::reflect::Json{{"axis", "Z"}, {"speed", 45.5}});
     EXPECT_EQ(rotater.axis, TransformAxis::Z);
     EXPECT_EQ(rotater.speed, 45.5f);
     const engine::reflect::OrderedJson written = engine::reflect::ToJson(rotater);
-    EXPECT_EQ(written.at("axis"), 2);
+    EXPECT_EQ(written.at("axis"), "Z");
     EXPECT_EQ(written.at("speed"), 45.5);
 }
 

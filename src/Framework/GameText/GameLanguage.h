@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reflect/FieldOps.h"
+
 namespace Framework::GameText {
 
 // Stored as its integer in the player record; also the order of the
@@ -28,3 +30,8 @@ inline constexpr bool IsRightToLeft(GameLanguage language) { return language == 
 const char* GameLanguageName(GameLanguage language);
 
 }  // namespace Framework::GameText
+
+// The player record keeps the language as its number.
+template <>
+struct engine::reflect::FieldOps<Framework::GameText::GameLanguage>
+    : engine::reflect::NumberedEnumOps<Framework::GameText::GameLanguage, Framework::GameText::kGameLanguageCount> {};

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/reflect/NamedEnum.h"
 
 namespace Framework::UI {
 
@@ -65,3 +66,8 @@ private:
 };
 
 }  // namespace Framework::UI
+
+template <>
+struct engine::reflect::EnumNames<Framework::UI::UIButton::UIButtonBehaviour> {
+    static constexpr const char* kNames[] = {"None", "Scale"};
+};

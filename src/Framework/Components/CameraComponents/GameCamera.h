@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
+#include "engine/reflect/NamedEnum.h"
 
 namespace Framework::Components::CameraComponents {
 
@@ -36,3 +37,8 @@ private:
 };
 
 }  // namespace Framework::Components::CameraComponents
+
+template <>
+struct engine::reflect::EnumNames<Framework::Components::CameraComponents::GameCamera::ShakeType> {
+    static constexpr const char* kNames[] = {"Both", "xOnly", "yOnly"};
+};

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/reflect/NamedEnum.h"
 
 namespace Framework::Managers::Effect {
 
@@ -68,3 +69,12 @@ private:
 };
 
 }  // namespace Framework::Managers::Effect
+
+template <>
+struct engine::reflect::EnumNames<Framework::Managers::Effect::EffectBase::EffectGenerateMethod> {
+    static constexpr const char* kNames[] = {"Singleton", "Pool", "Clone"};
+};
+template <>
+struct engine::reflect::EnumNames<Framework::Managers::Effect::EffectBase::EffectBehaviour> {
+    static constexpr const char* kNames[] = {"None", "MoveToTarget"};
+};

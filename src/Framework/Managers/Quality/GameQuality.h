@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/reflect/NamedEnum.h"
+
 namespace Framework::Managers::Quality {
 
 enum class GameQuality { Lowest = 0, Low = 1, Medium = 2, Best = 3 };
@@ -8,3 +10,8 @@ enum class GameQuality { Lowest = 0, Low = 1, Medium = 2, Best = 3 };
 const char* GameQualityName(GameQuality quality);
 
 }  // namespace Framework::Managers::Quality
+
+template <>
+struct engine::reflect::EnumNames<Framework::Managers::Quality::GameQuality> {
+    static constexpr const char* kNames[] = {"Lowest", "Low", "Medium", "Best"};
+};

@@ -3,13 +3,9 @@
 namespace Framework::Managers::Quality {
 
 const char* GameQualityName(GameQuality quality) {
-    switch (quality) {
-        case GameQuality::Lowest: return "Lowest";
-        case GameQuality::Low: return "Low";
-        case GameQuality::Medium: return "Medium";
-        case GameQuality::Best: return "Best";
-    }
-    return "";
+    const auto& names = engine::reflect::EnumNames<GameQuality>::kNames;
+    const auto index = static_cast<std::size_t>(quality);
+    return index < std::size(names) ? names[index] : "";
 }
 
 void QualityDataBase::Describe(engine::reflect::Fields<QualityDataBase>& f) {
