@@ -182,7 +182,9 @@ TEST_F(BotRulesTest, AnArrowBouncesUntilItsReceiverIsMissedAndThenLiesStill) {
     while (Game().state == State::Playing && after.size() < 60) {
         engine::FrameLoop::Run(kDt);
         (sign.shown() ? after : before).push_back(first.arrow->transform().localPosition().y);
-        if (!sign.shown()) ASSERT_NE(first.arrow->color, sign.arrowGrey) << "not grey before";
+        if (!sign.shown()) {
+            ASSERT_NE(first.arrow->color, sign.arrowGrey) << "not grey before";
+        }
     }
     ASSERT_GE(before.size(), 60u);
     ASSERT_EQ(after.size(), 60u);
