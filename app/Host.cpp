@@ -10,13 +10,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/analytics/AnalyticsClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/StopSignal.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureLibrary.h"
-#include "engine/ui/Gui.h"
 
 namespace {
 bool WriteScreenshot(engine::Renderer& renderer, const std::string& path) {
@@ -38,14 +35,10 @@ bool WriteScreenshot(engine::Renderer& renderer, const std::string& path) {
 
 Host::Host(Options options) : options_(std::move(options)) {}
 
-Host::~Host() {
-    engine::FrameLoop::Reset();
-    engine::Audio::Close();  // completes the --audio-out file
-    engine::TextureLibrary::Clear();
-    engine::Gui::Shutdown();
-    renderer_.reset();
-    window_.reset();
-}
+// The world goes first (with it the GUI, the textures, the audio output, the
+// analytics sessions and the player store); then the members, the renderer
+// before the window and its context.
+Host::~Host() { engine::FrameLoop::Reset(); }
 
 int Host::Prepare(std::string& error) { return session_.Prepare(options_, error); }
 
@@ -179,10 +172,9 @@ int Host::Finish() {
         engine::Log::Info(std::string("[Parcel] Stopped by ") + engine::StopSignal::name() +
                           (saveLost ? "; the quit step could not save." : "; the quit step's save is done."));
     }
+    // Ends the analytics session (what can be sent goes in a short bound) and
+    // closes the store, after every object's last moment.
     engine::FrameLoop::Reset();
-    // Ends the analytics session and sends what can be sent in a short bound.
-    engine::AnalyticsClients::SetGameAnalytics(nullptr);
-    engine::PlayerPrefs::Close();
     finished_ = badLevel_ ? 2 : screenshotFailed_ || saveLost || resultFailed_ ? 1 : 0;
     return *finished_;
 }

@@ -50,7 +50,6 @@ struct SteadyScene {
 
     SteadyScene() {
         engine::FrameLoop::Reset();
-        DelayedCaller::Reset();
         engine::tween::Tweens::SetCapacity(1020, 1000);  // the tweens and the delayed calls
         engine::GameObject* root = engine::World::Get().CreateGameObject("Root");
         owner = root->AddComponent<Busy>();
@@ -67,7 +66,6 @@ struct SteadyScene {
         for (int i = 0; i < 120; ++i) engine::FrameLoop::Run(1.0f / 60.0f);  // settle
     }
     ~SteadyScene() {
-        DelayedCaller::Reset();
         engine::FrameLoop::Reset();
     }
 };

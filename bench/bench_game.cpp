@@ -59,13 +59,8 @@ struct BotGame {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::FrameLoop::Reset();
-        DelayedCaller::Reset();
         engine::Application::set_persistentDataPath(dir.string());
-        if (storeOnDisk)
-            engine::PlayerPrefs::Open(dir.string());
-        else
-            engine::PlayerPrefs::OpenInMemory();
-        engine::PlayerPrefs::DeleteAll();
+        if (storeOnDisk) engine::PlayerPrefs::Open(dir.string());  // else the new world's store in memory
         engine::Audio::Open(engine::Audio::Mode::Silent);
         engine::Screen::SetSize(540, 960);
         engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
@@ -73,7 +68,6 @@ struct BotGame {
         renderer->Install(engine::World::Get());
         bot = std::make_unique<AutoPlayer>();
         engine::World::Get().hooks().input = [this] { bot->Step(); };
-        engine::SceneManager::Reset();
         engine::SceneManager::LoadSceneNow("Main");
         if (level == 0) level = LongestLevel();
         if (level == 1) return;
@@ -86,8 +80,6 @@ struct BotGame {
     }
     ~BotGame() {
         engine::FrameLoop::Reset();
-        DelayedCaller::Reset();
-        engine::Audio::Close();
         renderer.reset();
         std::filesystem::remove_all(dir);
     }

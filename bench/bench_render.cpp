@@ -120,7 +120,6 @@ double ResidentMegabytes() {
 // over the run shows whether the driver is left to queue frames up.
 void RunScene(benchmark::State& state, engine::Renderer& renderer, engine::Window* window, bool finish = true) {
     engine::FrameLoop::Reset();
-    engine::SceneManager::Reset();
     renderer.Install(engine::World::Get());
     engine::SceneManager::LoadSceneNow("RenderDemo");
     for (int i = 0; i < 5; ++i) engine::FrameLoop::Run(1.0f / 60.0f);  // warm up: uploads, shader variants
@@ -223,10 +222,7 @@ void LevelInPlay(benchmark::State& state, bool longest) {
         std::filesystem::temp_directory_path() / ("parcel-bench-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::FrameLoop::Reset();
-    engine::SceneManager::Reset();
-    DelayedCaller::Reset();
     engine::Application::set_persistentDataPath(dir.string());
-    engine::PlayerPrefs::OpenInMemory();
     engine::Audio::Open(engine::Audio::Mode::Silent);
     engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
     gl.renderer->Install(engine::World::Get());
@@ -266,8 +262,6 @@ void LevelInPlay(benchmark::State& state, bool longest) {
     state.counters["process_cpu_ms"] = frames ? (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
     state.counters["shots"] = bot.shots();
     engine::FrameLoop::Reset();
-    DelayedCaller::Reset();
-    engine::Audio::Close();
     std::filesystem::remove_all(dir);
 }
 // Best, and Low: the preset a slow machine gets.

@@ -92,7 +92,6 @@ void BM_LoadScene(benchmark::State& state) {
         if (engine::World::Get().objectCount() != static_cast<std::size_t>(objects))
             state.SkipWithError("wrong number of objects");
         engine::FrameLoop::Reset();
-        engine::SceneManager::Reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * objects);

@@ -47,7 +47,6 @@ void OursFloat(benchmark::State& state, bool withOwner) {
     const int n = static_cast<int>(state.range(0));
     const Ease ease = kEases[state.range(1)];
     engine::FrameLoop::Reset();
-    Tweens::Reset();
     Tweens::SetCapacity(n, 16);
     engine::Ref<engine::Object> owner;
     if (withOwner) owner = engine::World::Get().CreateGameObject("owner");
@@ -65,7 +64,6 @@ void OursFloat(benchmark::State& state, bool withOwner) {
         benchmark::ClobberMemory();
     }
     Label(state);
-    Tweens::Reset();
     engine::FrameLoop::Reset();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/analytics/GameAnalyticsSender.h"
 
 namespace engine {
@@ -201,14 +202,14 @@ void FileVelaClient::LevelComplete(const VelaValue& level, const VelaValue& scor
 // ---- AnalyticsClients -----------------------------------------------------------
 
 namespace {
-std::unique_ptr<IGameAnalyticsClient>& CurrentGameAnalytics() {
-    static std::unique_ptr<IGameAnalyticsClient> client;
-    return client;
-}
-std::unique_ptr<IVelaClient>& CurrentVela() {
-    static std::unique_ptr<IVelaClient> client;
-    return client;
-}
+// The world's clients: the world's end ends their sessions (a network client
+// sends what it can within its bound), and a new world makes them anew.
+struct Clients final : WorldExtension {
+    std::unique_ptr<IGameAnalyticsClient> gameAnalytics;
+    std::unique_ptr<IVelaClient> vela;
+};
+std::unique_ptr<IGameAnalyticsClient>& CurrentGameAnalytics() { return World::Get().Extension<Clients>().gameAnalytics; }
+std::unique_ptr<IVelaClient>& CurrentVela() { return World::Get().Extension<Clients>().vela; }
 }  // namespace
 
 IGameAnalyticsClient& AnalyticsClients::GameAnalytics() {

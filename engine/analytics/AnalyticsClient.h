@@ -128,7 +128,8 @@ private:
 
 // The clients in use, made at first use: for GameAnalytics the network client
 // when its settings are present (CreateGameAnalyticsClient), else the local
-// file client; for the publisher's SDK the local file client.
+// file client; for the publisher's SDK the local file client. They are the
+// world's: its end ends their sessions.
 class AnalyticsClients {
 public:
     AnalyticsClients() = delete;

@@ -18,16 +18,15 @@ struct PendingLoad {
     std::future<reflect::Json> file;               // async loads read the file in the background
 };
 
-struct State {
+// The world's scenes: a new world has the first scene handle and no load pending.
+struct State final : WorldExtension {
     SceneManager::Scene active{1, ""};
     int nextHandle = 2;
     std::vector<PendingLoad> pending;
-    bool deterministic = false;
 };
-State& S() {
-    static State state;
-    return state;
-}
+State& S() { return World::Get().Extension<State>(); }
+// How the process runs (a fixed frame time or not), the same for every world.
+bool g_deterministic = false;
 
 void Replace(const std::string& name, const std::string& path, const reflect::Json& json) {
     std::vector<std::unique_ptr<GameObject>> objects = Assets::BuildScene(path, json);
@@ -47,7 +46,7 @@ void ProcessPending() {
     for (std::size_t i = 0; i < pending.size();) {
         PendingLoad& load = pending[i];
         if (load.operation) {
-            if (S().deterministic) load.file.wait();
+            if (g_deterministic) load.file.wait();
             // Without threads the read is deferred: it runs here, on the frame
             // that takes it.
             if (load.file.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
@@ -93,14 +92,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return operation;
 }
 
-void SceneManager::set_deterministicLoads(bool on) { S().deterministic = on; }
+void SceneManager::set_deterministicLoads(bool on) { g_deterministic = on; }
 
 SceneManager::Scene SceneManager::GetActiveScene() { return S().active; }
-
-void SceneManager::Reset() {
-    const bool deterministic = S().deterministic;
-    S() = State();
-    S().deterministic = deterministic;
-}
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Loading scenes by name. A load replaces every object of the loaded scenes
 // except those marked to survive scene loads. LoadScene takes effect after
 // the destruction phase of the current frame; LoadSceneAsync reads the file
-// in the background and holds the activation back until allowed.
+// in the background and holds the activation back until allowed. The
+// scenes and the pending loads are the world's.
 
 #include <atomic>
 #include <memory>
@@ -52,7 +53,6 @@ public:
     // the number of frames a load takes never depends on the machine.
     static void set_deterministicLoads(bool on);
     static Scene GetActiveScene();
-    static void Reset();
 };
 
 }  // namespace engine

@@ -74,8 +74,16 @@ void QuietAlsa() {
     if (set) set(&IgnoreAlsaReport);
 }
 
+// An open output belongs to the world that opened it, as its frame hook
+// does: the world's end closes it (a file mix gets its complete header).
+struct OpenOutput final : WorldExtension {
+    ~OpenOutput() override { Audio::Close(); }
+};
+
 void InstallFrameHook() {
-    FramePhaseHooks& hooks = World::Get().hooks();
+    World& world = World::Get();
+    world.Extension<OpenOutput>();
+    FramePhaseHooks& hooks = world.hooks();
     if (!hooks.audio) hooks.audio = [](float unscaledDelta) { Audio::Update(unscaledDelta); };
 }
 

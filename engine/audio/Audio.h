@@ -36,7 +36,8 @@ public:
     static constexpr float kMixCeiling = 0.8414f;
 
     // Closes any open output first. Returns false, with an error line, only
-    // when the File output cannot be created.
+    // when the File output cannot be created. The output is the current
+    // world's: the world's end closes it, as Close does.
     static bool Open(Mode mode, const std::string& path = "");
     static void Close();
     static Backend backend();

@@ -3,22 +3,27 @@
 #include <algorithm>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/World.h"
 
 namespace engine {
+namespace {
+struct ListenerState final : WorldExtension {
+    float volume = 1.0f;
+    bool pause = false;
+};
+ListenerState& State() { return World::Get().Extension<ListenerState>(); }
+}  // namespace
+
+float AudioListener::volume() { return State().volume; }
+bool AudioListener::pause() { return State().pause; }
 
 void AudioListener::set_volume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    State().volume = std::clamp(volume, 0.0f, 1.0f);
     detail::ApplyListener();
 }
 
 void AudioListener::set_pause(bool pause) {
-    pause_ = pause;
-    detail::ApplyListener();
-}
-
-void AudioListener::Reset() {
-    volume_ = 1.0f;
-    pause_ = false;
+    State().pause = pause;
     detail::ApplyListener();
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/UrlLauncher.h"
+#include "engine/core/World.h"
 
 #ifndef PARCEL_VERSION
 #define PARCEL_VERSION "0.0.0"
@@ -17,9 +18,14 @@
 namespace engine {
 namespace {
 
-std::optional<SystemLanguage> g_languageOverride;
-std::optional<std::string> g_urlHandler;
-std::optional<std::string> g_dataPath;
+struct ApplicationState final : WorldExtension {
+    std::string version = PARCEL_VERSION;
+    std::optional<SystemLanguage> languageOverride;
+    std::optional<std::string> urlHandler;
+    std::optional<std::string> dataPath;
+    bool quitRequested = false;
+};
+ApplicationState& State() { return World::Get().Extension<ApplicationState>(); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -57,18 +63,14 @@ SystemLanguage ChineseFromSubtags(std::string_view rest) {
 
 }  // namespace
 
-namespace {
-std::string& VersionText() {
-    static std::string value = PARCEL_VERSION;
-    return value;
-}
-}  // namespace
-
-const std::string& Application::version() { return VersionText(); }
+const std::string& Application::version() { return State().version; }
 
 void Application::SetVersionForTesting(std::optional<std::string> version) {
-    VersionText() = version ? *version : std::string(PARCEL_VERSION);
+    State().version = version ? *version : std::string(PARCEL_VERSION);
 }
+
+void Application::Quit() { State().quitRequested = true; }
+bool Application::quitRequested() { return State().quitRequested; }
 
 const std::string& Application::identifier() {
     static const std::string value = "dev.parceldrive.game";
@@ -120,7 +122,7 @@ std::string Application::LocaleFromEnvironment() {
 }
 
 SystemLanguage Application::systemLanguage() {
-    if (g_languageOverride) return *g_languageOverride;
+    if (const std::optional<SystemLanguage>& language = State().languageOverride) return *language;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         SystemLanguage found = SystemLanguage::Unknown;
         for (const SDL_Locale* locale = locales; locale->language; ++locale) {
@@ -136,7 +138,7 @@ SystemLanguage Application::systemLanguage() {
 }
 
 void Application::SetSystemLanguageOverrideForTesting(std::optional<SystemLanguage> language) {
-    g_languageOverride = language;
+    State().languageOverride = language;
 }
 
 bool Application::IsOpenableURL(std::string_view url) {
@@ -155,24 +157,25 @@ void Application::OpenURL(const std::string& url) {
         return;
     }
     std::string error;
-    if (!LaunchURL(url, g_urlHandler, error)) Log::Error("[Application] Could not open URL " + url + ": " + error);
+    if (!LaunchURL(url, State().urlHandler, error)) Log::Error("[Application] Could not open URL " + url + ": " + error);
 }
 
-void Application::SetURLHandlerForTesting(std::optional<std::string> program) { g_urlHandler = std::move(program); }
+void Application::SetURLHandlerForTesting(std::optional<std::string> program) { State().urlHandler = std::move(program); }
 
 const std::string& Application::persistentDataPath() {
-    if (!g_dataPath) {
+    std::optional<std::string>& dataPath = State().dataPath;
+    if (!dataPath) {
         std::string base;
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
             base = xdg;
         } else if (const char* home = std::getenv("HOME"); home && *home) {
             base = std::string(home) + "/.local/share";
         }
-        g_dataPath = base.empty() ? identifier() : base + "/" + identifier();
+        dataPath = base.empty() ? identifier() : base + "/" + identifier();
     }
-    return *g_dataPath;
+    return *dataPath;
 }
 
-void Application::set_persistentDataPath(std::string path) { g_dataPath = std::move(path); }
+void Application::set_persistentDataPath(std::string path) { State().dataPath = std::move(path); }
 
 }  // namespace engine

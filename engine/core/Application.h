@@ -1,7 +1,9 @@
 #pragma once
 // Facts about the running application and the few things it asks of the
 // operating system: its version and identifier, the platform it was built for,
-// the device's language, opening a URL, and where its data lives.
+// the device's language, opening a URL, and where its data lives. What is
+// set here (the data path, a quit request, the test stand-ins) is the world's:
+// a new world starts with the build's own values.
 
 #include <optional>
 #include <string>
@@ -93,13 +95,8 @@ public:
 
     // Asks the frame loop to stop after the current frame; the application's
     // quit moment then runs as for any other ending (the record is saved).
-    static void Quit() { quitRequested_ = true; }
-    static bool quitRequested() { return quitRequested_; }
-    // Forgets a request (tests that run several games in one process).
-    static void ResetQuitRequest() { quitRequested_ = false; }
-
-private:
-    static inline bool quitRequested_ = false;
+    static void Quit();
+    static bool quitRequested();
 };
 
 }  // namespace engine

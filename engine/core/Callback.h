@@ -44,6 +44,7 @@ struct CallbackIdentity {
 
 namespace detail {
 std::uint64_t NextCallbackSerial();
+std::uint64_t CurrentWorldGeneration();  // World::generation(), for the hooks below
 }
 
 template <class Signature>
@@ -113,6 +114,9 @@ private:
 // present at the moment of the call, in the order they were added.
 // Callbacks whose object has been destroyed are dropped when the list is
 // next added to or invoked, so a hook never grows with dead subscribers.
+// A callback added while an earlier world was the current one (see
+// World::generation) is dropped the same way: the world it was added for
+// is gone, and with it whatever the callback reached.
 template <class... Args>
 class Event {
 public:
@@ -120,36 +124,52 @@ public:
 
     Event& operator+=(Handler handler) {
         DropExpired();
-        handlers_.push_back(std::move(handler));
+        handlers_.push_back({std::move(handler), detail::CurrentWorldGeneration()});
         return *this;
     }
     // Removes the last callback equal to handler, as a multicast delegate does.
     Event& operator-=(const Handler& handler) {
+        DropExpired();
         for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
-            if (*it == handler) {
+            if (it->handler == handler) {
                 handlers_.erase(std::next(it).base());
                 break;
             }
         }
         return *this;
     }
-    bool empty() const { return handlers_.empty(); }
-    std::size_t size() const { return handlers_.size(); }
+    bool empty() const {
+        DropOtherWorlds();
+        return handlers_.empty();
+    }
+    std::size_t size() const {
+        DropOtherWorlds();
+        return handlers_.size();
+    }
     void Clear() { handlers_.clear(); }
 
     void Invoke(Args... args) const {
         DropExpired();
-        const std::vector<Handler> snapshot = handlers_;
-        for (const Handler& handler : snapshot) handler(args...);
+        const std::vector<Entry> snapshot = handlers_;
+        for (const Entry& entry : snapshot) entry.handler(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
+    struct Entry {
+        Handler handler;
+        std::uint64_t world;  // the world generation it was added under
+    };
     void DropExpired() const {
-        std::erase_if(handlers_, [](const Handler& handler) { return handler.expired(); });
+        const std::uint64_t world = detail::CurrentWorldGeneration();
+        std::erase_if(handlers_, [world](const Entry& entry) { return entry.world != world || entry.handler.expired(); });
+    }
+    void DropOtherWorlds() const {
+        const std::uint64_t world = detail::CurrentWorldGeneration();
+        std::erase_if(handlers_, [world](const Entry& entry) { return entry.world != world; });
     }
     // Mutable so that a const hook can still drop its dead callbacks.
-    mutable std::vector<Handler> handlers_;
+    mutable std::vector<Entry> handlers_;
 };
 
 using Action = Callback<void()>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -59,11 +60,18 @@ World::~World() { Shutdown(); }
 void World::Shutdown() {
     // Components see their destruction moment, so they can leave what they subscribed to.
     DestroyNow(RootObjects());
-    for (auto& [type, extension] : extensions_) extension->OnShutdown();
+    // By index: an extension may make another one while it is told.
+    for (std::size_t i = 0; i < extensions_.size(); ++i) extensions_[i].extension->OnShutdown();
     // Children first, so no object outlives the parent pointer it holds.
     while (!objects_.empty()) objects_.pop_back();
     components_.clear();
-    extensions_.clear();
+    // The last made first: an extension may still use those made before it.
+    while (!extensions_.empty()) {
+        MadeExtension last = std::move(extensions_.back());
+        extensions_.pop_back();
+        slots_[last.slot] = nullptr;
+        last.extension.reset();
+    }
 }
 
 World& World::Get() {
@@ -72,9 +80,26 @@ World& World::Get() {
     return *world;
 }
 
+namespace {
+// Read from any thread (a toast posted from a UI thread carries it), changed on the main thread.
+std::atomic<std::uint64_t>& Generation() {
+    static std::atomic<std::uint64_t> generation{1};
+    return generation;
+}
+}  // namespace
+
+std::size_t detail::NextExtensionSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+std::uint64_t World::generation() { return Generation().load(std::memory_order_relaxed); }
+std::uint64_t detail::CurrentWorldGeneration() { return World::generation(); }
+
 void World::Clear() {
     if (World* world = Instance().get()) world->Shutdown();
     Instance().reset();
+    Generation().fetch_add(1, std::memory_order_relaxed);
     Time::Reset();
 }
 
@@ -527,7 +552,7 @@ void World::SendGui() {
 void World::EndFrame() { CompactComponents(); }
 
 void World::ForgetComponents(const std::function<bool(const Component&)>& leaving) {
-    for (auto& [type, extension] : extensions_) extension->ForgetComponents(leaving);
+    for (std::size_t i = 0; i < extensions_.size(); ++i) extensions_[i].extension->ForgetComponents(leaving);
 }
 
 // Application moments reach every created component of an active object.

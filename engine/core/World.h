@@ -5,6 +5,8 @@
 // The frame loop that steps them (its order, and what Destroy means within
 // a frame) lives in engine/loop/FrameLoop.h, above the modules it steps.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +37,12 @@ public:
     std::function<void()> sceneLoads;  // after destruction: pending scene loads take effect
 };
 
-// State that an engine module keeps per world (the physics world, the audio
-// device, ...): made on first use, destroyed with the world after its objects.
+// State that an engine module keeps per world (the physics world, the
+// tweens, the pointer, the screen, the player store, ...): made on first use,
+// destroyed with the world after its objects, the last made first. What a
+// module keeps here is what a test or a shutdown would otherwise have to
+// reset by hand: FrameLoop::Reset, which clears the world, resets it all.
+// Only the main thread reaches the world.
 class WorldExtension {
 public:
     virtual ~WorldExtension() = default;
@@ -49,13 +55,25 @@ public:
     virtual void OnShutdown() {}
 };
 
+namespace detail {
+std::size_t NextExtensionSlot();
+// The slot of an extension type in every world, the same for the whole process.
+template <class T>
+std::size_t ExtensionSlot() {
+    static const std::size_t slot = NextExtensionSlot();
+    return slot;
+}
+}  // namespace detail
+
 class World {
 public:
     static World& Get();
     // Destroys every object and extension and starts time from nothing.
-    // Tests and shutdown call FrameLoop::Reset, which does this and resets
-    // the modules the loop steps as well.
+    // Tests and shutdown call it through FrameLoop::Reset.
     static void Clear();
+    // Counts the worlds made so far: what was subscribed or posted under an
+    // earlier one belongs to a world that is gone.
+    static std::uint64_t generation();
 
     ~World();
 
@@ -140,14 +158,19 @@ public:
 
     template <class T>
     T& Extension() {
-        auto& slot = extensions_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_unique<T>();
-        return static_cast<T&>(*slot);
+        const std::size_t slot = detail::ExtensionSlot<T>();
+        if (slot < slots_.size() && slots_[slot]) return static_cast<T&>(*slots_[slot]);
+        auto made = std::make_unique<T>();  // may make other extensions first
+        T& extension = *made;
+        if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+        slots_[slot] = made.get();
+        extensions_.push_back({slot, std::move(made)});
+        return extension;
     }
     template <class T>
     T* FindExtension() const {
-        auto it = extensions_.find(std::type_index(typeid(T)));
-        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = detail::ExtensionSlot<T>();
+        return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
     }
 
 private:
@@ -177,7 +200,12 @@ private:
     std::vector<Component*> components_;                // creation order; null once destroyed
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::function<void()>> afterDestruction_;
-    std::unordered_map<std::type_index, std::unique_ptr<WorldExtension>> extensions_;
+    struct MadeExtension {
+        std::size_t slot;
+        std::unique_ptr<WorldExtension> extension;
+    };
+    std::vector<MadeExtension> extensions_;  // in the order they were made
+    std::vector<WorldExtension*> slots_;     // by slot; null where none was made
     FramePhaseHooks hooks_;
     float fixedAccumulator_ = 0.0f;
     int activeScene_ = 1;

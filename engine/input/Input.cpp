@@ -1,82 +1,125 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/World.h"
+
 namespace engine {
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && down_ && !blocked_; }
-bool Input::GetMouseButton(int button) { return button == 0 && held_ && !blocked_; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && up_ && !blocked_; }
+struct Input::State final : WorldExtension {
+    Vector2 position{0, 0};
+    Vector2 pendingPosition{0, 0};
+    bool held = false;
+    bool down = false;
+    bool up = false;
+    bool pendingDown = false;  // a press arrived since the last frame
+    bool pendingUp = false;    // a release arrived since the last frame
+    bool pendingHeld = false;  // pointer state after the fed events
+    bool backKey = false;
+    bool pendingBackKey = false;
+    std::int64_t frame = 0;
+    Tap tap;
+    std::vector<InputEvent> fed;  // since the last input phase, kept only for the tap
+    bool blocked = false;
+    Vector2 blockedPosition{0, 0};
+};
+
+Input::State& Input::state() { return World::Get().Extension<State>(); }
+
+bool Input::GetMouseButtonDown(int button) {
+    const State& s = state();
+    return button == 0 && s.down && !s.blocked;
+}
+bool Input::GetMouseButton(int button) {
+    const State& s = state();
+    return button == 0 && s.held && !s.blocked;
+}
+bool Input::GetMouseButtonUp(int button) {
+    const State& s = state();
+    return button == 0 && s.up && !s.blocked;
+}
+Vector3 Input::mousePosition() {
+    const State& s = state();
+    return Vector3(s.blocked ? s.blockedPosition : s.position, 0.0f);
+}
+bool Input::backKeyDown() {
+    const State& s = state();
+    return s.backKey && !s.blocked;
+}
+bool Input::gameInputBlocked() { return state().blocked; }
+bool Input::RawMouseButtonDown() { return state().down; }
+bool Input::RawMouseButton() { return state().held; }
+bool Input::RawMouseButtonUp() { return state().up; }
+Vector3 Input::rawMousePosition() { return Vector3(state().position, 0.0f); }
+bool Input::rawBackKeyDown() { return state().backKey; }
+std::int64_t Input::frame() { return state().frame; }
 
 void Input::set_gameInputBlocked(bool blocked) {
-    if (blocked && !blocked_) blockedPosition_ = position_;
-    blocked_ = blocked;
+    State& s = state();
+    if (blocked && !s.blocked) s.blockedPosition = s.position;
+    s.blocked = blocked;
 }
 
 void Input::Keep(InputEvent::Kind kind, Vector2 position) {
-    if (tap_) fed_.push_back(InputEvent{kind, position});
+    State& s = state();
+    if (s.tap) s.fed.push_back(InputEvent{kind, position});
 }
 
 void Input::FeedPointerDown(Vector2 position) {
     Keep(InputEvent::Kind::PointerDown, position);
-    pendingPosition_ = position;
-    pendingDown_ = true;
-    pendingHeld_ = true;
+    State& s = state();
+    s.pendingPosition = position;
+    s.pendingDown = true;
+    s.pendingHeld = true;
 }
 
 void Input::FeedPointerMove(Vector2 position) {
     Keep(InputEvent::Kind::PointerMove, position);
-    pendingPosition_ = position;
+    state().pendingPosition = position;
 }
 
 void Input::FeedPointerUp(Vector2 position) {
     Keep(InputEvent::Kind::PointerUp, position);
-    pendingPosition_ = position;
-    pendingUp_ = true;
-    pendingHeld_ = false;
+    State& s = state();
+    s.pendingPosition = position;
+    s.pendingUp = true;
+    s.pendingHeld = false;
 }
 
 void Input::FeedBackKey() {
     Keep(InputEvent::Kind::BackKey, Vector2(0, 0));
-    pendingBackKey_ = true;
+    state().pendingBackKey = true;
 }
 
 void Input::DiscardPending() {
-    pendingPosition_ = position_;
-    pendingHeld_ = held_;
-    pendingDown_ = pendingUp_ = pendingBackKey_ = false;
-    fed_.clear();
+    State& s = state();
+    s.pendingPosition = s.position;
+    s.pendingHeld = s.held;
+    s.pendingDown = s.pendingUp = s.pendingBackKey = false;
+    s.fed.clear();
 }
 
 void Input::SetTap(Tap tap) {
-    tap_ = std::move(tap);
-    fed_.clear();
+    State& s = state();
+    s.tap = std::move(tap);
+    s.fed.clear();
 }
 
 void Input::BeginFrame() {
-    position_ = pendingPosition_;
+    State& s = state();
+    s.position = s.pendingPosition;
     // A press and release between two frames count as both, like a real
     // mouse polled once per frame: down and up this frame, not held.
-    down_ = pendingDown_;
-    up_ = pendingUp_;
-    held_ = pendingHeld_;
-    pendingDown_ = pendingUp_ = false;
-    backKey_ = pendingBackKey_;
-    pendingBackKey_ = false;
-    const std::int64_t applied = frame_++;
-    if (tap_) {
-        tap_(applied, fed_);
-        fed_.clear();
+    s.down = s.pendingDown;
+    s.up = s.pendingUp;
+    s.held = s.pendingHeld;
+    s.pendingDown = s.pendingUp = false;
+    s.backKey = s.pendingBackKey;
+    s.pendingBackKey = false;
+    const std::int64_t applied = s.frame++;
+    if (s.tap) {
+        s.tap(applied, s.fed);
+        s.fed.clear();
     }
-    if (backKey_ && !blocked_ && !OnBackKey.empty()) OnBackKey.Invoke();
-}
-
-void Input::Reset() {
-    position_ = pendingPosition_ = Vector2(0, 0);
-    held_ = down_ = up_ = pendingDown_ = pendingUp_ = pendingHeld_ = backKey_ = pendingBackKey_ = blocked_ = false;
-    blockedPosition_ = Vector2(0, 0);
-    OnBackKey.Clear();
-    frame_ = 0;
-    tap_ = nullptr;
-    fed_.clear();
+    if (s.backKey && !s.blocked && !OnBackKey.empty()) OnBackKey.Invoke();
 }
 
 }  // namespace engine

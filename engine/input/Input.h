@@ -28,8 +28,8 @@ public:
     static bool GetMouseButtonDown(int button);  // went down this frame
     static bool GetMouseButton(int button);      // held
     static bool GetMouseButtonUp(int button);    // went up this frame
-    static Vector3 mousePosition() { return Vector3(blocked_ ? blockedPosition_ : position_, 0.0f); }
-    static bool backKeyDown() { return backKey_ && !blocked_; }  // pressed this frame
+    static Vector3 mousePosition();
+    static bool backKeyDown();  // pressed this frame
 
     // Raised during the input phase when the back key (Escape, Android back)
     // was pressed, unless the game's input is blocked.
@@ -39,12 +39,12 @@ public:
     // game's input while it is open; it and the immediate-mode GUI keep
     // reading the pointer through the raw reads below.
     static void set_gameInputBlocked(bool blocked);
-    static bool gameInputBlocked() { return blocked_; }
-    static bool RawMouseButtonDown() { return down_; }
-    static bool RawMouseButton() { return held_; }
-    static bool RawMouseButtonUp() { return up_; }
-    static Vector3 rawMousePosition() { return Vector3(position_, 0.0f); }
-    static bool rawBackKeyDown() { return backKey_; }
+    static bool gameInputBlocked();
+    static bool RawMouseButtonDown();
+    static bool RawMouseButton();
+    static bool RawMouseButtonUp();
+    static Vector3 rawMousePosition();
+    static bool rawBackKeyDown();
 
     // Fed by the backends, any time during a frame; applied at the next input phase.
     static void FeedPointerDown(Vector2 position);
@@ -53,39 +53,27 @@ public:
     static void FeedBackKey();
 
     // The frame loop's input phase: turns fed events into this frame's state.
+    // The state is the world's: a new world starts with nothing fed, nothing
+    // held, no tap and frame 0.
     static void BeginFrame();
-    static void Reset();
 
     // The number of input phases run so far: events fed now are applied by
     // the input phase with this index.
-    static std::int64_t frame() { return frame_; }
+    static std::int64_t frame();
     // Forgets what was fed since the last input phase, as if nothing had been
     // (a replay or the autoplay bot drops the window's live input this way).
     static void DiscardPending();
     // Sees, at the end of every input phase, the phase's index and the events
     // it applied in the order they were fed (empty frames too). One tap at a
-    // time; an empty function removes it. Reset removes it as well. The tap
+    // time; an empty function removes it, and so does a new world. The tap
     // must not feed events or change the tap.
     using Tap = std::function<void(std::int64_t frame, const std::vector<InputEvent>& events)>;
     static void SetTap(Tap tap);
 
 private:
-    static inline Vector2 position_{0, 0};
-    static inline Vector2 pendingPosition_{0, 0};
-    static inline bool held_ = false;
-    static inline bool down_ = false;
-    static inline bool up_ = false;
-    static inline bool pendingDown_ = false;  // a press arrived since the last frame
-    static inline bool pendingUp_ = false;    // a release arrived since the last frame
-    static inline bool pendingHeld_ = false;  // pointer state after the fed events
-    static inline bool backKey_ = false;
-    static inline bool pendingBackKey_ = false;
-    static inline std::int64_t frame_ = 0;
-    static inline Tap tap_;
-    static inline std::vector<InputEvent> fed_;  // since the last input phase, kept only for the tap
+    struct State;
+    static State& state();
     static void Keep(InputEvent::Kind kind, Vector2 position);
-    static inline bool blocked_ = false;
-    static inline Vector2 blockedPosition_{0, 0};
 };
 
 }  // namespace engine

@@ -43,10 +43,6 @@ void FrameLoop::Run(float realDelta) {
     world.EndFrame();
 }
 
-void FrameLoop::Reset() {
-    World::Clear();
-    Input::Reset();
-    tween::Tweens::Reset();
-}
+void FrameLoop::Reset() { World::Clear(); }
 
 }  // namespace engine

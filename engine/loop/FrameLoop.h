@@ -33,8 +33,12 @@ class FrameLoop {
 public:
     // One frame, in the order above; realDelta is the time since the last one.
     static void Run(float realDelta);
-    // Everything the loop steps, from nothing: the world (its objects,
-    // routines and extensions), time, input and tweens (tests, shutdown).
+    // Everything from nothing: the world with its objects and with what the
+    // engine's modules keep in it (routines, physics, tweens, input, the
+    // screen, scenes, audio listener, GUI, overlays, toasts, social service,
+    // player store, the application's test settings), and time. The one
+    // reset a test or a shutdown needs; the world's extensions go in the
+    // reverse of the order they were made.
     static void Reset();
 };
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/World.h"
+
 namespace engine {
 namespace {
 
@@ -36,18 +38,21 @@ const Anchor& GetAnchor() {
     return anchor;
 }
 
-std::optional<DateTime> g_override;
+// A stand-in time set by a test lasts as long as its world.
+struct ClockOverride final : WorldExtension {
+    std::optional<DateTime> now;
+};
 
 }  // namespace
 
 DateTime Clock::Now() {
-    if (g_override) return *g_override;
+    if (const std::optional<DateTime>& now = World::Get().Extension<ClockOverride>().now) return *now;
     using namespace std::chrono;
     const Anchor& anchor = GetAnchor();
     const auto elapsed = steady_clock::now() - anchor.steady + anchor.subSecond;
     return anchor.localWall.AddSeconds(duration_cast<seconds>(elapsed).count());
 }
 
-void Clock::SetOverrideForTesting(std::optional<DateTime> now) { g_override = now; }
+void Clock::SetOverrideForTesting(std::optional<DateTime> now) { World::Get().Extension<ClockOverride>().now = now; }
 
 }  // namespace engine

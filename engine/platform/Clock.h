@@ -16,7 +16,8 @@ public:
     // The current local date-time, whole seconds.
     static DateTime Now();
 
-    // Freezes Now() at the given date-time; nullopt returns to the real clock.
+    // Freezes Now() at the given date-time for the current world; nullopt (or
+    // a new world) returns to the real clock.
     static void SetOverrideForTesting(std::optional<DateTime> now);
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -49,10 +50,11 @@ std::unique_ptr<IHapticService> TryCreateSdlService() {
     return nullptr;
 }
 
-std::unique_ptr<IHapticService>& Current() {
-    static std::unique_ptr<IHapticService> service;
-    return service;
-}
+// The world's service: closed with it, made anew for the next.
+struct HapticsState final : WorldExtension {
+    std::unique_ptr<IHapticService> service;
+};
+std::unique_ptr<IHapticService>& Current() { return World::Get().Extension<HapticsState>().service; }
 
 }  // namespace
 

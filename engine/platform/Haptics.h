@@ -29,7 +29,8 @@ class Haptics {
 public:
     Haptics() = delete;
 
-    // The service in use; the default one is made at first use.
+    // The service in use; the default one is made at first use. The service
+    // is the world's: a new world makes its own.
     static IHapticService& Service();
     // Installs a service; null returns to the default at the next use.
     static void SetService(std::unique_ptr<IHapticService> service);

@@ -1,7 +1,8 @@
 #include "engine/platform/JavaBridge.h"
 
-#include <mutex>
+#include <utility>
 
+#include "engine/core/World.h"
 #include "engine/platform/DesktopJavaBridge.h"
 
 namespace engine::java {
@@ -35,24 +36,21 @@ void JavaObject::Release() {
 }
 
 namespace {
-std::mutex g_currentMutex;
-std::shared_ptr<JavaBridge> g_current;
+struct CurrentBridge final : WorldExtension {
+    std::shared_ptr<JavaBridge> bridge;
+};
+std::shared_ptr<JavaBridge>& Slot() { return World::Get().Extension<CurrentBridge>().bridge; }
 }  // namespace
 
 std::shared_ptr<JavaBridge> JavaBridge::Current() {
-    std::lock_guard lock(g_currentMutex);
-    if (!g_current) g_current = std::make_shared<DesktopJavaBridge>();
-    return g_current;
+    std::shared_ptr<JavaBridge>& current = Slot();
+    if (!current) current = std::make_shared<DesktopJavaBridge>();
+    return current;
 }
 
 void JavaBridge::Install(std::shared_ptr<JavaBridge> bridge) {
-    std::shared_ptr<JavaBridge> previous;
-    {
-        std::lock_guard lock(g_currentMutex);
-        previous = std::move(g_current);
-        g_current = std::move(bridge);
-    }
-    // The previous bridge goes outside the lock: its UI thread may be finishing a call.
+    // The previous bridge goes once the new one is in place: its end may wait for its UI thread.
+    const std::shared_ptr<JavaBridge> previous = std::exchange(Slot(), std::move(bridge));
 }
 
 }  // namespace engine::java

@@ -89,7 +89,8 @@ public:
     virtual JavaHandle NewReference(JavaHandle handle) = 0;
     virtual void ReleaseReference(JavaHandle handle) = 0;
 
-    // The bridge of this process: the one installed, or else the desktop stand-in.
+    // The bridge of the world: the one installed, or else the desktop
+    // stand-in; a new world starts with none installed. Main thread.
     // Callers keep the pointer for the length of their call.
     static std::shared_ptr<JavaBridge> Current();
     // Installs a bridge (null: back to the desktop stand-in on the next use).

@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -146,10 +147,9 @@ private:
             // Passive: copies what no reader still needs and never holds up a writer.
             int logPages = 0, copied = 0;
             const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-                Log::Warning(std::string("[KeyValueStore] A checkpoint of the store failed: ") + sqlite3_errmsg(db_));
-            else if (rc == SQLITE_OK && logPages > 0 && copied == logPages)
-                StartLogOver();
+            // A copy that fails is tried again at the next commit's call; the
+            // log only grows meanwhile.
+            if (rc == SQLITE_OK && logPages > 0 && copied == logPages) StartLogOver();
             ++done_;
             lock.lock();
         }
@@ -412,12 +412,15 @@ void KeyValueStore::DeleteAll() {
 // ---- PlayerPrefs ------------------------------------------------------------
 
 namespace {
-KeyValueStore& PrefsStore() {
-    static KeyValueStore store;
-    return store;
-}
-bool g_fellBack = false;  // Open could not open its file and uses memory
-long g_lostWrites = 0;
+// The world's store: closed with the world, after its objects' last moments
+// (which may still save). A new world starts with an empty store in memory.
+struct PrefsState final : WorldExtension {
+    KeyValueStore store;
+    bool fellBack = false;  // Open could not open its file and uses memory
+};
+PrefsState& State() { return World::Get().Extension<PrefsState>(); }
+KeyValueStore& PrefsStore() { return State().store; }
+long g_lostWrites = 0;  // for the whole process
 // The store for a read or a write: nothing opened yet means a store in memory.
 KeyValueStore& Prefs() {
     KeyValueStore& store = PrefsStore();
@@ -435,20 +438,21 @@ void PlayerPrefs::Open(const std::string& dataDir) {
         if (ec) Log::Error("[PlayerPrefs] Could not create the directory " + dataDir + ": " + ec.message());
         file = fs::path(dataDir) / file;
     }
-    KeyValueStore& store = PrefsStore();
-    g_fellBack = !store.Open(file.string());
-    if (g_fellBack) {
+    PrefsState& state = State();
+    KeyValueStore& store = state.store;
+    state.fellBack = !store.Open(file.string());
+    if (state.fellBack) {
         Log::Error("[PlayerPrefs] Using a store in memory: player data will not be kept after this run.");
         store.Open(kMemoryPath);
     }
 }
 
 void PlayerPrefs::OpenInMemory() {
-    g_fellBack = false;
+    State().fellBack = false;
     PrefsStore().Open(kMemoryPath);
 }
 void PlayerPrefs::Close() {
-    g_fellBack = false;
+    State().fellBack = false;
     PrefsStore().Close();
 }
 long PlayerPrefs::lostWrites() { return g_lostWrites; }
@@ -459,7 +463,7 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& fa
 }
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     const bool written = Prefs().SetString(key, value);
-    if (!written || g_fellBack)
+    if (!written || State().fellBack)
         ++g_lostWrites;
     else if (Log::verbose())  // committed: a kill no longer loses it
         Log::Debug("[PlayerPrefs] Saved " + key + " (" + std::to_string(value.size()) + " bytes, " + Digest(value) + ")");

@@ -73,8 +73,9 @@ private:
     std::unique_ptr<Checkpointer> checkpointer_;
 };
 
-// The process-wide player preferences store. Until Open or OpenInMemory is
-// called, the first use opens a store in memory.
+// The player preferences store, kept by the world: until Open or
+// OpenInMemory is called, the first use opens a store in memory, and the
+// store is closed with the world (after its objects' last moments).
 class PlayerPrefs {
 public:
     PlayerPrefs() = delete;

@@ -1,14 +1,16 @@
 #include "engine/platform/SocialService.h"
 
+#include "engine/core/World.h"
 #include "engine/platform/SocialLocal.h"
 
 namespace engine {
 namespace {
 
-std::unique_ptr<ISocialService>& Current() {
-    static std::unique_ptr<ISocialService> service;
-    return service;
-}
+// The world's service: a new world signs in anew.
+struct SocialState final : WorldExtension {
+    std::unique_ptr<ISocialService> service;
+};
+std::unique_ptr<ISocialService>& Current() { return World::Get().Extension<SocialState>().service; }
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 #include "engine/platform/Stopwatch.h"
 
+#include "engine/core/World.h"
+
 namespace engine {
 namespace {
-std::function<Stopwatch::Clock::time_point()>& TestClock() {
-    static std::function<Stopwatch::Clock::time_point()> clock;
-    return clock;
-}
+// A stand-in clock set by a test lasts as long as its world.
+struct TestClockState final : WorldExtension {
+    std::function<Stopwatch::Clock::time_point()> clock;
+};
+std::function<Stopwatch::Clock::time_point()>& TestClock() { return World::Get().Extension<TestClockState>().clock; }
 }  // namespace
 
 void Stopwatch::SetClockForTesting(std::function<Clock::time_point()> now) { TestClock() = std::move(now); }

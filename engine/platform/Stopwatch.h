@@ -29,7 +29,8 @@ public:
 
     using Clock = std::chrono::steady_clock;
     // Replaces the monotonic clock of every stopwatch, so that code measuring
-    // real time can be driven step by step; null restores the real clock.
+    // real time can be driven step by step; null (or a new world) restores
+    // the real clock.
     static void SetClockForTesting(std::function<Clock::time_point()> now);
 
 private:

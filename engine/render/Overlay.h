@@ -37,11 +37,14 @@ struct OverlayQuad {
     const std::vector<OverlayVertex>* triangles = nullptr;
 };
 
+// The queue is the world's (a new world starts with nothing queued); the
+// producers are the modules' code, installed once for the process.
 class Overlay {
 public:
-    static void Draw(const OverlayQuad& quad) { queue_.push_back(quad); }
-    static const std::vector<OverlayQuad>& queued() { return queue_; }
-    static void Clear() { queue_.clear(); }
+    static void Draw(const OverlayQuad& quad) { queue().push_back(quad); }
+    static const std::vector<OverlayQuad>& queued() { return queue(); }
+    // The renderer empties the queue once it has drawn (or discarded) it.
+    static void Clear() { queue().clear(); }
 
     // Producers queue their quads when the renderer asks (UI canvases).
     static void AddProducer(std::function<void()> producer) { producers_.push_back(std::move(producer)); }
@@ -51,7 +54,7 @@ public:
     }
 
 private:
-    static inline std::vector<OverlayQuad> queue_;
+    static std::vector<OverlayQuad>& queue();
     static inline std::vector<std::function<void()>> producers_;
 };
 

@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/World.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
-std::map<std::string, std::unique_ptr<Texture2D>>& Loaded() {
-    static std::map<std::string, std::unique_ptr<Texture2D>> loaded;
-    return loaded;
-}
+struct LoadedTextures final : WorldExtension {
+    std::map<std::string, std::unique_ptr<Texture2D>> byPath;
+};
+std::map<std::string, std::unique_ptr<Texture2D>>& Loaded() { return World::Get().Extension<LoadedTextures>().byPath; }
 }  // namespace
 
 const Texture2D* TextureLibrary::Get(const std::string& path) {
@@ -22,7 +23,5 @@ const Texture2D* TextureLibrary::Get(const std::string& path) {
     if (it == loaded.end()) it = loaded.emplace(path, Texture2D::LoadFromFile(Assets::PathOf(path))).first;
     return it->second.get();
 }
-
-void TextureLibrary::Clear() { Loaded().clear(); }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine::tween {
 namespace detail {
@@ -167,12 +168,11 @@ void WriteChannel(Transform& t, Channel channel, Vector3 v) {
 
 }  // namespace
 
-class TweenSystem {
+// The world's tweens: a new world starts with none, safe mode on and the
+// default capacity.
+class TweenSystem final : public WorldExtension {
 public:
-    static TweenSystem& Get() {
-        static TweenSystem system;
-        return system;
-    }
+    static TweenSystem& Get() { return World::Get().Extension<TweenSystem>(); }
 
     TweenSystem() { EnsureCapacity(Tweens::kDefaultTweenCapacity, Tweens::kDefaultSequenceCapacity); }
 
@@ -711,8 +711,9 @@ public:
 
     // ---- pools -----------------------------------------------------------
     std::uint32_t NextGeneration() {
-        if (++generationCounter_ == 0) ++generationCounter_;
-        return generationCounter_;
+        std::uint32_t& generationCounter = GenerationCounter();
+        if (++generationCounter == 0) ++generationCounter;
+        return generationCounter;
     }
 
     std::uint32_t AllocTween() {
@@ -851,7 +852,11 @@ public:
     std::vector<std::uint32_t> deadSequences_;
     std::vector<std::uint32_t> active_;  // creation order; sequences carry kSequenceBit
     bool activeDirty_ = false;           // a tween joined a sequence since the last compaction
-    std::uint32_t generationCounter_ = 0;
+    // For the whole process, so a handle from an earlier world never matches a new tween.
+    static std::uint32_t& GenerationCounter() {
+        static std::uint32_t counter = 0;
+        return counter;
+    }
     int liveTweens_ = 0;
     int liveSequences_ = 0;
     int busy_ = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/CanvasPass.h"
 #include "engine/render/Texture.h"
@@ -28,7 +29,22 @@ const ImVec2 kInnerSpacing(6.0f, 4.0f);
 const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                   "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"};
 
-struct State {
+// The world's GUI: a new world builds it again at its first pass, with no
+// pointer state carried over.
+struct State final : WorldExtension {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() override {
+        if (!context) return;
+        ImGui::SetCurrentContext(context);
+        if (inPass) {  // as EndFrame closes a pass
+            ImGui::End();
+            ImGui::Render();
+        }
+        ImGui::DestroyContext(context);
+    }
+
     ImGuiContext* context = nullptr;
     std::unique_ptr<Texture2D> fontTexture;
     float fontBaseScale = 1.0f;
@@ -47,10 +63,7 @@ struct State {
     bool mouseDown = false;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+State& S() { return World::Get().Extension<State>(); }
 
 void EnsureContext() {
     State& s = S();
@@ -222,13 +235,6 @@ void Gui::EndFrame() {
     ImGui::End();
     ImGui::Render();
     s.hasDrawData = true;
-}
-
-void Gui::Shutdown() {
-    State& s = S();
-    if (s.inPass) EndFrame();
-    if (s.context) ImGui::DestroyContext(s.context);
-    s = State();
 }
 
 void Gui::DrawTexture(Rect rect, const Texture2D& texture) {

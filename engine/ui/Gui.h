@@ -13,7 +13,8 @@
 // The pointer is engine::Input's primary pointer; a button reports its click
 // in the frame the pointer is released over it (after being pressed over it).
 // Without a renderer (headless) the GUI still lays out and reacts to the
-// pointer; nothing is drawn.
+// pointer; nothing is drawn. The GUI is the world's: it is torn down with
+// the world and built again at the next world's first pass.
 
 #include <string>
 #include <vector>
@@ -65,8 +66,6 @@ public:
     static bool inPass();
     // True when the last pass produced draw lists for a renderer to draw.
     static bool hasDrawData();
-    // Tears the GUI down (tests, shutdown); the next pass builds it again.
-    static void Shutdown();
 };
 
 }  // namespace engine

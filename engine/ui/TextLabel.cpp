@@ -8,6 +8,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
@@ -17,14 +18,12 @@
 namespace engine {
 namespace {
 
-struct FontNames {
+// The world's: a new world looks the fonts up again and reports an unknown name again.
+struct FontNames final : WorldExtension {
     std::map<std::string, Ref<FontAsset>> found;
     std::set<std::string> reported;
 };
-FontNames& Names() {
-    static FontNames names;
-    return names;
-}
+FontNames& Names() { return World::Get().Extension<FontNames>(); }
 
 const FontAsset* LoadFont(const std::string& name, bool isDefault) {
     FontNames& names = Names();
@@ -89,11 +88,6 @@ TextLabel::~TextLabel() = default;
 const FontAsset* TextLabel::FindFont(const std::string& name) {
     if (name.empty()) return nullptr;
     return LoadFont(name, false);
-}
-
-void TextLabel::ResetFontNames() {
-    Names().found.clear();
-    Names().reported.clear();
 }
 
 const Texture2D* TextLabel::Rebuild() {

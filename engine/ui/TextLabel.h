@@ -85,10 +85,8 @@ public:
     // How many times the label has rendered its text.
     int renderCount() const { return renderCount_; }
 
-    // Forgets the fonts that tags named, and which unknown names were
-    // already reported (tests; after the asset store was cleared).
-    static void ResetFontNames();
-    // The font asset Fonts/NAME, or null (unknown: one warning per name).
+    // The font asset Fonts/NAME, or null (unknown: one warning per name and
+    // world).
     static const FontAsset* FindFont(const std::string& name);
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/ui/ToastOverlay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -30,13 +31,17 @@ namespace {
 constexpr float kFade = 0.15f;
 constexpr int kCornerTexture = 32;
 
+struct Posted {
+    ToastOverlay::Toast toast;
+    std::uint64_t world;  // the world generation it was posted under
+};
 struct Handover {
     std::mutex mutex;
-    std::vector<ToastOverlay::Toast> posted;
+    std::vector<Posted> posted;
 };
 
-// Main thread only.
-struct Shown {
+// Main thread only; the world's, so a new world shows no toast of the last one.
+struct Shown final : WorldExtension {
     std::deque<ToastOverlay::Toast> queue;  // front: on screen
     bool frontStarted = false;
     // The drawn text of the front toast.
@@ -53,15 +58,15 @@ Handover& TheHandover() {
     static Handover* handover = new Handover;
     return *handover;
 }
-Shown& TheShown() {
-    static Shown* shown = new Shown;
-    return *shown;
-}
+Shown& TheShown() { return World::Get().Extension<Shown>(); }
 
+// Toasts posted for an earlier world are dropped with it.
 void TakeOver(Shown& shown) {
+    const std::uint64_t world = World::generation();
     Handover& handover = TheHandover();
     std::lock_guard lock(handover.mutex);
-    for (auto& toast : handover.posted) shown.queue.push_back(std::move(toast));
+    for (Posted& posted : handover.posted)
+        if (posted.world == world) shown.queue.push_back(std::move(posted.toast));
     handover.posted.clear();
 }
 
@@ -221,8 +226,9 @@ void Draw() {
 
 void ToastOverlay::Post(std::string text, float duration) {
     Handover& handover = TheHandover();
+    const std::uint64_t world = World::generation();
     std::lock_guard lock(handover.mutex);
-    handover.posted.push_back(Toast{std::move(text), duration, 0.0f});
+    handover.posted.push_back(Posted{Toast{std::move(text), duration, 0.0f}, world});
 }
 
 const ToastOverlay::Toast* ToastOverlay::Showing() {
@@ -246,19 +252,6 @@ ToastOverlay::Box ToastOverlay::ShowingBox() {
     const int pixelSize = PixelSize();
     RebuildText(shown, toast->text, pixelSize, static_cast<int>(Screen::width() * 0.8f) - 2 * pixelSize);
     return Layout(shown);
-}
-
-void ToastOverlay::Clear() {
-    {
-        Handover& handover = TheHandover();
-        std::lock_guard lock(handover.mutex);
-        handover.posted.clear();
-    }
-    Shown& shown = TheShown();
-    shown.queue.clear();
-    shown.frontStarted = false;
-    shown.textTexture.reset();
-    shown.textureText.clear();
 }
 
 void ToastOverlay::EnsureOverlayProducer() {

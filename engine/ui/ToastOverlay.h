@@ -9,7 +9,8 @@
 // overlay producer). The hand-over is a mutex-guarded queue; nothing else is
 // shared between the threads. A toast's time runs in unscaled game time from
 // the moment the main thread first sees it, or from the end of the toast
-// before it, so a paused game still lets a toast go.
+// before it, so a paused game still lets a toast go. The toasts are the
+// world's: a new world shows none posted before it began.
 
 #include <cstddef>
 #include <string>
@@ -36,8 +37,6 @@ public:
     static const Toast* Showing();
     // Toasts waiting behind the one showing.
     static std::size_t Waiting();
-    // Forgets every toast (tests).
-    static void Clear();
 
     // Main thread: installs the overlay producer that draws the toast (once per process).
     static void EnsureOverlayProducer();

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/World.h"
+
+namespace {
+// The world's registry: its calls are the world's tweens, gone with it.
+struct Registry final : engine::WorldExtension {
+    std::vector<DelayedCaller::DelayedCallerTween> entries;
+};
+}  // namespace
+
 std::vector<DelayedCaller::DelayedCallerTween>& DelayedCaller::tweens() {
-    static std::vector<DelayedCallerTween> registry;
-    return registry;
+    return engine::World::Get().Extension<Registry>().entries;
 }
 
 void DelayedCaller::DelayedCall(const void* refer, float time, engine::Action callBack, bool isLoop, bool dontKill,
@@ -47,5 +55,3 @@ void DelayedCaller::Kill(const engine::Action& callBack) {
 }
 
 std::size_t DelayedCaller::Count() { return tweens().size(); }
-
-void DelayedCaller::Reset() { KillEvery(); }

@@ -42,10 +42,9 @@ public:
     // function on the same object).
     static void Kill(const engine::Action& callBack);
 
-    // Registry entries, fired calls included.
+    // Registry entries, fired calls included. The registry is the world's:
+    // a new world starts with none.
     static std::size_t Count();
-    // Cancels everything and empties the registry (tests).
-    static void Reset();
 
 private:
     static std::vector<DelayedCallerTween>& tweens();

@@ -48,11 +48,6 @@ struct Completed {
 
 class AdsManagerTest : public AnalyticsFixture {
 protected:
-    void TearDown() override {
-        AdsManager::Events::OnAdsStarted.Clear();
-        AdsManager::Events::OnAdsComplete.Clear();
-        AnalyticsFixture::TearDown();
-    }
 
     // The manager and its adapter as a scene authors them, started by one frame.
     AdsManager* CreateManager(const std::string& mediatorType = "DummyMediator") {

@@ -68,12 +68,6 @@ private:
 
 class AnalyticsFixture : public EngineFixture {
 protected:
-    void ResetEngine() override {
-        EngineFixture::ResetEngine();
-        engine::AnalyticsClients::SetGameAnalytics(nullptr);
-        engine::AnalyticsClients::SetVela(nullptr);
-    }
-
     void InstallRecordingClients() {
         engine::AnalyticsClients::SetGameAnalytics(std::make_unique<RecordingGameAnalyticsClient>(journal));
         engine::AnalyticsClients::SetVela(std::make_unique<RecordingVelaClient>(journal));

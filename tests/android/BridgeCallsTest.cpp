@@ -25,7 +25,6 @@ class BridgeCallsTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine::ToastOverlay::Clear();
         bridge = std::make_shared<RecordingBridge>();
         engine::java::JavaBridge::Install(bridge);
     }
@@ -34,10 +33,8 @@ protected:
         ToastMessage::playerClass.Release();
         ToastMessage::currentActivity.Release();
         ToastMessage::context.Release();
-        engine::java::JavaBridge::Install(nullptr);
         bridge.reset();
-        engine::ToastOverlay::Clear();
-        EngineFixture::TearDown();
+        EngineFixture::TearDown();  // and the world's end takes the installed bridge
     }
 
     std::shared_ptr<RecordingBridge> bridge;

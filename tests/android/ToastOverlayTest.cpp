@@ -19,14 +19,6 @@ constexpr float kDt = 0.02f;
 
 class ToastOverlayTest : public EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ToastOverlay::Clear();
-    }
-    void TearDown() override {
-        ToastOverlay::Clear();
-        EngineFixture::TearDown();
-    }
     // Frames until the toast is gone (at most limit), counting those it was on screen in.
     static int FramesShowing(const std::string& text, int limit) {
         int frames = 0;

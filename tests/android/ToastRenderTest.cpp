@@ -33,7 +33,6 @@ class ToastRenderTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine::ToastOverlay::Clear();
         Gl& gl = SharedGl();
         if (!gl.renderer) GTEST_SKIP() << "no OpenGL context: " << gl.error;
         engine::Screen::SetSize(gl.window->drawableWidth(), gl.window->drawableHeight());
@@ -42,7 +41,6 @@ protected:
     }
     void TearDown() override {
         engine::Renderer::Uninstall(engine::World::Get());
-        engine::ToastOverlay::Clear();
         EngineFixture::TearDown();
     }
 };

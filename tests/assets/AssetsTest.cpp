@@ -65,7 +65,6 @@ protected:
         previousRoot_ = engine::Assets::Root();
         engine::Assets::SetRoot(std::string(PARCEL_SOURCE_DIR) + "/tests/assets/fixtures");
         engine::Assets::Clear();
-        engine::SceneManager::Reset();
     }
     void TearDown() override {
         engine::Assets::Clear();

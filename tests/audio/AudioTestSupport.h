@@ -68,13 +68,14 @@ inline double Peak(const std::vector<float>& data, std::size_t begin, std::size_
     return peak;
 }
 
-// Stopwatches read this clock while a test holds one.
+// Stopwatches read this clock once it is installed, for as long as the
+// world lasts (the next world has the real clock again). Install it after
+// the fixture's reset, and keep it past the world's end.
 class ManualClock {
 public:
-    ManualClock() {
+    void Install() {
         engine::Stopwatch::SetClockForTesting([this] { return now_; });
     }
-    ~ManualClock() { engine::Stopwatch::SetClockForTesting(nullptr); }
     void Advance(int milliseconds) { now_ += std::chrono::milliseconds(milliseconds); }
 
 private:
@@ -97,8 +98,7 @@ protected:
         }
     }
     void TearDown() override {
-        EngineFixture::TearDown();
-        engine::Audio::Close();
+        EngineFixture::TearDown();  // closes the output with the world
         std::filesystem::remove_all(std::filesystem::path(OutputPath()).parent_path());
     }
 

@@ -184,6 +184,10 @@ TEST_F(SoundManagerTest, SoundSettingOffSilencesEveryPlay) {
 // Duplicate prevention, on a stopwatch clock the test moves.
 class DuplicatePreventionTest : public SoundManagerTest {
 protected:
+    void SetUp() override {
+        SoundManagerTest::SetUp();
+        clock_.Install();
+    }
     audiotest::ManualClock clock_;
 };
 

@@ -36,20 +36,15 @@ protected:
                   ("parcel-bot-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
-        savedDataPath = engine::Application::persistentDataPath();
         engine::Application::set_persistentDataPath(dataDir.string());
         engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
         engine::Screen::SetSize(540, 960);
-        engine::SceneManager::Reset();
         engine::SceneManager::LoadSceneNow("Main");
         engine::World::Get().hooks().input = [this] { bot.Step(); };
     }
 
     void TearDown() override {
-        engine::World::Get().hooks().input = nullptr;
         EngineFixture::TearDown();
-        engine::Screen::Reset();
-        engine::Application::set_persistentDataPath(savedDataPath);
         std::filesystem::remove_all(dataDir);
     }
 
@@ -109,6 +104,5 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    std::string savedDataPath;
     AutoPlayer bot;
 };

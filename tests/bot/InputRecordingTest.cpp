@@ -12,6 +12,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputRecording.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -54,13 +55,13 @@ std::vector<PhaseState> FeedScript() {
 class InputRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Input::Reset();
+        engine::FrameLoop::Reset();
         file = std::filesystem::temp_directory_path() /
                ("parcel-input-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec");
     }
     void TearDown() override {
-        Input::Reset();
+        engine::FrameLoop::Reset();
         std::filesystem::remove(file);
     }
     std::filesystem::path file;
@@ -90,7 +91,7 @@ TEST_F(InputRecordingTest, ARecordedRunReplaysPhaseForPhase) {
     EXPECT_EQ(recording->events[5].frame, 4);
 
     // Played back from a fresh start, every phase sees what it saw.
-    Input::Reset();
+    engine::FrameLoop::Reset();
     engine::InputReplayer replayer(std::move(*recording));
     std::vector<PhaseState> replayed;
     for (int i = 0; i < 5; ++i) {

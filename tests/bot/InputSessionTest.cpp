@@ -34,7 +34,6 @@ protected:
     }
     void TearDown() override {
         engine::FrameLoop::Reset();
-        engine::Screen::Reset();
         std::filesystem::remove(file);
     }
     std::filesystem::path file;

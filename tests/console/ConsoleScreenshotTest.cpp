@@ -28,10 +28,7 @@ class ConsoleScreenshotTest : public EngineFixture {
 protected:
     void TearDown() override {
         engine::FrameLoop::Reset();
-        engine::TextureLibrary::Clear();
-        engine::Gui::Shutdown();
         gl_.reset();
-        engine::Screen::Reset();
         EngineFixture::TearDown();
     }
     void Frame() {

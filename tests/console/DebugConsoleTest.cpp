@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
-        GameControllerBase::Events::OnLanguageChanged.Clear();
         engine::Screen::SetSize(540, 960);
         renderer_ = engine::CreateNullRenderer();
         renderer_->Install(engine::World::Get());
@@ -61,7 +60,6 @@ protected:
     void TearDown() override {
         engine::FrameLoop::Reset();
         renderer_.reset();
-        engine::Screen::Reset();
         EngineFixture::TearDown();
     }
 

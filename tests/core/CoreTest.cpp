@@ -81,7 +81,6 @@ class CallbackLifeTest : public EngineFixture {
 protected:
     void ResetEngine() override {
         EngineFixture::ResetEngine();
-        Subscriber::Events::OnPing.Clear();
         Subscriber::calls = 0;
     }
 };

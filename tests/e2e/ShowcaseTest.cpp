@@ -24,15 +24,9 @@ class ShowcaseTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        DelayedCaller::Reset();
         engine::Screen::SetSize(540, 960);
-        engine::SceneManager::Reset();
         engine::SceneManager::LoadSceneNow("Showcase");
         Frames(2, 1.0f / 60.0f);
-    }
-    void TearDown() override {
-        DelayedCaller::Reset();
-        EngineFixture::TearDown();
     }
 };
 

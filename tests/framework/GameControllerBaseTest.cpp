@@ -38,13 +38,6 @@ class GameControllerBaseTest : public EngineFixture {
 protected:
     void ResetEngine() override {
         EngineFixture::ResetEngine();
-        DelayedCaller::Reset();
-        GameControllerBase::Events::OnGameLaunched.Clear();
-        GameControllerBase::Events::OnLanguageChanged.Clear();
-        GameControllerBase::Events::OnGameFocusIn.Clear();
-        GameControllerBase::Events::OnGameFocusOut.Clear();
-        GameControllerBase::Events::OnBackkeyPressed.Clear();
-        engine::Haptics::SetService(nullptr);
         engine::Application::SetSystemLanguageOverrideForTesting(SystemLanguage::English);
     }
 
@@ -90,10 +83,10 @@ TEST_F(GameControllerBaseTest, FirstLaunchAppliesSystemLanguageSoundAndDates) {
 }
 
 TEST_F(GameControllerBaseTest, ChosenLanguageIsKeptOnlyWhenThePlayerChoseIt) {
-    engine::Application::SetSystemLanguageOverrideForTesting(SystemLanguage::German);
     for (bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
         engine::FrameLoop::Reset();
+        engine::Application::SetSystemLanguageOverrideForTesting(SystemLanguage::German);
         engine::PlayerPrefs::SetString("PlayerData", std::string("{\"language\":9,\"hasLanguageChanged\":") +
                                                          (chosen ? "true" : "false") + ",\"sound\":false}");
         GameControllerBase* controller = CreateController();
@@ -207,7 +200,6 @@ TEST_F(GameControllerBaseTest, ASecondControllerNeverStartsAndTheGameLaunchesOnc
 }
 
 TEST_F(GameControllerBaseTest, LoadingMainASecondTimeLaunchesOnce) {
-    engine::SceneManager::Reset();
     int launches = 0;
     GameControllerBase::Events::OnGameLaunched += [&] { ++launches; };
     engine::SceneManager::LoadSceneNow("Main");
@@ -220,7 +212,6 @@ TEST_F(GameControllerBaseTest, LoadingMainASecondTimeLaunchesOnce) {
     EXPECT_EQ(launches, 1);
     EXPECT_EQ(GameControllerBase::Instance(), first);
     EXPECT_EQ(engine::FindObjectsOfType<GameControllerBase>(true).size(), 1u);
-    engine::SceneManager::Reset();
 }
 
 TEST_F(GameControllerBaseTest, HapticsFollowTheTypeAndTheSetting) {

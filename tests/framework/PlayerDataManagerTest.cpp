@@ -23,11 +23,23 @@ const char* kNoneSaved = "[PlayerDataManager] Player Data Load Failed , There is
 class PlayerDataManagerTest : public EngineFixture {
 protected:
     void TearDown() override {
-        PlayerDataManager::Events::OnVersionMismatch.Clear();
         EngineFixture::TearDown();
+        std::filesystem::remove_all(StoreDir());
     }
     // A manager configured for the game's record, created as a scene would create it.
     PlayerDataManager* CreateManager() { return CreatePlayerStore(); }
+    // The program ends and starts again on the same store: a new world over
+    // the test's own file store.
+    void OpenFileStore() const { engine::PlayerPrefs::Open(StoreDir().string()); }
+    void Restart() const {
+        engine::FrameLoop::Reset();
+        OpenFileStore();
+    }
+    static std::filesystem::path StoreDir() {
+        return std::filesystem::temp_directory_path() /
+               ("parcel-pdm-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
     LogCapture log;
 };
 
@@ -79,22 +91,23 @@ TEST_F(PlayerDataManagerTest, LoadsStoredRecordKeepingDefaultsForMissingKeys) {
 
 TEST_F(PlayerDataManagerTest, VersionMismatchIsReportedOncePerVersionChange) {
     std::vector<std::pair<std::string, std::string>> reports;
-    PlayerDataManager::Events::OnVersionMismatch +=
-        [&](const std::string& stored, const std::string& app) { reports.emplace_back(stored, app); };
+    // Each run of the program subscribes anew.
+    auto startAt = [&](const char* version) {
+        Restart();
+        engine::Application::SetVersionForTesting(version);
+        PlayerDataManager::Events::OnVersionMismatch +=
+            [&](const std::string& stored, const std::string& app) { reports.emplace_back(stored, app); };
+        return CreateManager();
+    };
+    startAt("1.0")->SavePlayerData();
 
-    engine::Application::SetVersionForTesting("1.0");
-    CreateManager()->SavePlayerData();
-    engine::FrameLoop::Reset();
-
-    engine::Application::SetVersionForTesting("1.1");
-    PlayerDataManager* manager = CreateManager();
+    PlayerDataManager* manager = startAt("1.1");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], std::make_pair(std::string("1.0"), std::string("1.1")));
     EXPECT_EQ(log.Count("[PlayerDataManager] Player Data Version Mismatch."), 1);
     manager->SavePlayerData();
-    engine::FrameLoop::Reset();
 
-    CreateManager();
+    startAt("1.1");
     EXPECT_EQ(reports.size(), 1u);
 }
 
@@ -175,12 +188,13 @@ TEST_F(PlayerDataManagerTest, UnreadableTextIsKeptAsideAndTheErrorLineStaysShort
 }
 
 TEST_F(PlayerDataManagerTest, ASecondUnreadableTextIsKeptBesideTheFirstAndARepeatIsNotCopied) {
+    OpenFileStore();
     engine::PlayerPrefs::SetString("PlayerData", "first bad");
     CreateManager()->SavePlayerData();
-    engine::FrameLoop::Reset();
+    Restart();
     engine::PlayerPrefs::SetString("PlayerData", "second bad");
     CreateManager();
-    engine::FrameLoop::Reset();
+    Restart();
     log.Clear();
     CreateManager();  // the same bad text again, as at every start before a save
     EXPECT_NE(log.lines.back().text.find("kept under the key PlayerData.unreadable.1."), std::string::npos);

@@ -90,32 +90,14 @@ class GameFixture : public EngineFixture {
 protected:
     void ResetEngine() override {
         EngineFixture::ResetEngine();
-        ClearHooks();
         RecordingNetwork::levelEvents.clear();
         engine::Random::InitState(7);
         engine::Screen::SetSize(1080, 1920);
-        engine::Time::set_timeScale(1.0f);
         engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
     }
     void TearDown() override {
         EngineFixture::TearDown();
-        engine::Screen::Reset();
         templates_.clear();
-    }
-
-    // Hooks are static and outlive worlds.
-    static void ClearHooks() {
-        using GC = GameController::Events;
-        for (engine::Event<>* hook :
-             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
-              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
-              &CompleteUI::Events::OnContinueButtonClicked,
-              &Framework::Components::Game::GameControllerBase::Events::OnGameLaunched,
-              &Framework::Components::Game::GameControllerBase::Events::OnBackkeyPressed,
-              &Framework::Components::Game::GameControllerBase::Events::OnLanguageChanged,
-              &Framework::Components::Game::GameControllerBase::Events::OnGameFocusIn,
-              &Framework::Components::Game::GameControllerBase::Events::OnGameFocusOut})
-            hook->Clear();
     }
 
     static engine::World& world() { return engine::World::Get(); }

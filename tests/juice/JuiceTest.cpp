@@ -88,8 +88,6 @@ protected:
         renderer_->Install(engine::World::Get());
     }
     void TearDown() override {
-        PlayEvents::OnCatch.Clear();
-        PlayEvents::OnShot.Clear();
         BotFixture::TearDown();
         renderer_.reset();
     }

@@ -44,12 +44,10 @@ protected:
     }
     void ResetEngine() override {
         EngineFixture::ResetEngine();
-        engine::SceneManager::Reset();
         // The main scene's file is read on another thread; its read is awaited
         // at the scene-load phase, so a load takes the same frames however busy
         // the machine is.
         engine::SceneManager::set_deterministicLoads(true);
-        GameControllerBase::Events::OnGameLaunched.Clear();
     }
 
     static void UseFixtureScenes() { engine::Assets::SetRoot(PARCEL_SOURCE_DIR "/tests/loader/fixtures"); }

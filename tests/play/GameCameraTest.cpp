@@ -80,7 +80,6 @@ TEST_F(GameCameraTest, FieldOfViewAndOrthographicSizeFollowTheScreen) {
         EXPECT_NEAR(orthoCam->orthographicSize, c.ortho, 1e-3);
     }
     EXPECT_FLOAT_EQ(OrthoCameraFitter::OrthographicSizeFor(1.8f), 9.6f);
-    engine::Screen::Reset();
 }
 
 TEST_F(GameCameraTest, PositionGuideHidesItselfAndMovesACameraToItsPose) {

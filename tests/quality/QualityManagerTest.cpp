@@ -48,7 +48,6 @@ protected:
     void TearDown() override {
         engine::FrameLoop::Reset();
         engine::Device::SetProcessorOverrideForTesting(std::nullopt);
-        engine::Screen::Reset();
         EngineFixture::TearDown();
     }
     static void SetFrequency(int megahertz) {

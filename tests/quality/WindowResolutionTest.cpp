@@ -22,7 +22,6 @@ protected:
     void TearDown() override {
         renderer_.reset();
         window_.reset();
-        engine::Screen::Reset();
         EngineFixture::TearDown();
     }
     bool Open(bool fullscreen) {

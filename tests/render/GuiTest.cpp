@@ -47,7 +47,6 @@ protected:
         engine::Screen::SetSize(540, 960);
         renderer_ = engine::CreateNullRenderer();
         renderer_->Install(engine::World::Get());
-        engine::Gui::Shutdown();  // no pointer state left over from another test
         panel_ = engine::World::Get().CreateGameObject("Panel")->AddComponent<Panel>();
         Frames(2);  // laid out once
     }
@@ -150,7 +149,6 @@ TEST_F(GuiTest, OutsideAPassNothingIsClickedAndEachPassStartsAfresh) {
 class GuiDrawTest : public GlRenderTest {};
 
 TEST_F(GuiDrawTest, TexturesAndWidgetsReachTheScreen) {
-    engine::Gui::Shutdown();
     auto* panel = engine::World::Get().CreateGameObject("Panel")->AddComponent<Panel>();
     for (int i = 0; i < 2; ++i) Render();
     // The button's frame is drawn where it was laid out (y runs down in the GUI).

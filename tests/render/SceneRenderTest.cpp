@@ -47,7 +47,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         engine::Screen::SetSize(540, 960);
-        engine::SceneManager::Reset();
         null_ = engine::CreateNullRenderer({.planDraws = true});
         null_->Install(engine::World::Get());
     }
@@ -244,7 +243,6 @@ TEST_F(NullRendererTest, DeformersAboveADrawAreFoundAfterEveryChange) {
 class RendererAgreementTest : public GlRenderTest {};
 
 TEST_F(RendererAgreementTest, NullAndOpenGlPlanTheSameFrame) {
-    engine::SceneManager::Reset();
     engine::SceneManager::LoadSceneNow("RenderDemo");
     Render();
     const engine::RenderStats gl = renderer().stats();
@@ -258,7 +256,6 @@ TEST_F(RendererAgreementTest, NullAndOpenGlPlanTheSameFrame) {
     EXPECT_EQ(headless.triangles, gl.triangles);
     EXPECT_EQ(headless.drawCalls, gl.drawCalls);
     engine::FrameLoop::Reset();
-    engine::SceneManager::Reset();
 }
 
 }  // namespace

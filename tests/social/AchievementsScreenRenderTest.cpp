@@ -51,7 +51,6 @@ protected:
     void TearDown() override {
         engine::FrameLoop::Reset();
         gl_.reset();
-        engine::Screen::Reset();
         SocialFixture::TearDown();
     }
     void Render(int frames = 1) {

@@ -48,7 +48,6 @@ protected:
     void TearDown() override {
         engine::FrameLoop::Reset();
         renderer_.reset();
-        engine::Screen::Reset();
         SocialFixture::TearDown();
     }
     static LocalSocialService& service() { return dynamic_cast<LocalSocialService&>(engine::Social::Service()); }
@@ -131,7 +130,7 @@ TEST_F(AchievementsScreenTest, ShowsTheKeptProgressOnceHoweverOftenItIsAskedFor)
 }
 
 TEST(GameInputBlockTest, TheGameSeesAReleasedPointerWhereTheBlockBeganWhileTheRawReadsGoOn) {
-    Input::Reset();
+    engine::FrameLoop::Reset();
     Input::FeedPointerDown({100, 200});
     Input::BeginFrame();
     Input::set_gameInputBlocked(true);
@@ -148,7 +147,7 @@ TEST(GameInputBlockTest, TheGameSeesAReleasedPointerWhereTheBlockBeganWhileTheRa
     Input::set_gameInputBlocked(false);
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_EQ(Input::mousePosition(), engine::Vector3(300, 400, 0));
-    Input::Reset();
+    engine::FrameLoop::Reset();
 }
 
 TEST(AchievementsScreenStatusTest, StatusIsWholePercentRoundedDownUntilUnlocked) {

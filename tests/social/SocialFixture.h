@@ -57,12 +57,6 @@ public:
 
 class SocialFixture : public EngineFixture {
 protected:
-    void ResetEngine() override {
-        EngineFixture::ResetEngine();
-        engine::Social::SetService(nullptr);
-        engine::Application::SetURLHandlerForTesting(std::nullopt);
-    }
-
     RecordingSocialService& InstallRecordingService() {
         auto service = std::make_unique<RecordingSocialService>();
         RecordingSocialService& ref = *service;

@@ -1,9 +1,10 @@
 #pragma once
-// A clean engine for each test: an empty world at time 0, an empty in-memory
-// player store, and no leftover subscribers in the framework's hooks.
+// A clean engine for each test: a new world at time 0, and with it an empty
+// in-memory player store and no leftover subscribers in the hooks.
 
 #include <gtest/gtest.h>
 
+// What the tests on this fixture use all over.
 #include "Utils/DelayedCaller.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
@@ -19,17 +20,8 @@ protected:
     void SetUp() override { ResetEngine(); }
     void TearDown() override { ResetEngine(); }
 
-    virtual void ResetEngine() {
-        engine::FrameLoop::Reset();
-        DelayedCaller::Reset();  // the registry outlives worlds
-        engine::PlayerPrefs::OpenInMemory();
-        engine::PlayerPrefs::DeleteAll();
-        engine::AudioListener::Reset();
-        engine::Application::SetVersionForTesting(std::nullopt);
-        engine::Application::SetSystemLanguageOverrideForTesting(std::nullopt);
-        engine::Clock::SetOverrideForTesting(std::nullopt);
-        engine::Gui::Shutdown();  // no pointer state carries over between tests
-    }
+    // The reset and then what a fixture sets up for its tests.
+    virtual void ResetEngine() { engine::FrameLoop::Reset(); }
 
     // Runs n frames of dt seconds each.
     static void Frames(int n, float dt = 0.02f) {

@@ -1,6 +1,6 @@
 #pragma once
 // The real Main scene run whole and headless over a temporary data directory
-// of the test's own: the game's hooks emptied between tests, frames of a
+// of the test's own: a new world for each test and each restart, frames of a
 // fixed step, and a person's taps and back key.
 
 #include <gtest/gtest.h>
@@ -24,9 +24,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DesktopJavaBridge.h"
-#include "engine/platform/SocialService.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ToastOverlay.h"
 
 class GameFlowFixture : public EngineFixture {
 protected:
@@ -40,40 +39,23 @@ protected:
                    (std::string("parcel-") + info->test_suite_name() + "-" + std::to_string(::getpid())) / info->name();
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
-        // Toasts and the rest of the UI thread's work run at a fixed phase of the frame, not on a thread.
-        engine::java::JavaBridge::Install(std::make_shared<engine::java::DesktopJavaBridge>(
-            engine::java::DesktopJavaBridge::UiThreadMode::FramePhase));
         EngineFixture::SetUp();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
-        engine::java::JavaBridge::Install(nullptr);
-        engine::PlayerPrefs::OpenInMemory();
-        engine::Screen::Reset();
+        engine::FrameLoop::Reset();  // closes the store before its directory goes
         std::filesystem::remove_all(dataDir_);
         std::error_code notEmpty;
         std::filesystem::remove(dataDir_.parent_path(), notEmpty);  // the last test of the run takes it
     }
     void ResetEngine() override {
         EngineFixture::ResetEngine();
-        engine::SceneManager::Reset();
         // The main scene's file is read on another thread; its read is awaited
         // at the scene-load phase, so a load takes the same frames however busy
         // the machine is.
         engine::SceneManager::set_deterministicLoads(true);
-        using GC = GameController::Events;
-        using Base = Framework::Components::Game::GameControllerBase::Events;
-        for (engine::Event<>* hook :
-             {&GC::DoReset, &GC::DoStartHome, &GC::DoStartGame, &GC::OnDied, &GC::DoContinueGame, &GC::OnGameCleared,
-              &HomeUI::Events::OnPlayButtonClicked, &FailUI::Events::OnRetryButtonClicked,
-              &CompleteUI::Events::OnContinueButtonClicked, &Base::OnGameLaunched, &Base::OnBackkeyPressed,
-              &Base::OnLanguageChanged, &Base::OnGameFocusIn, &Base::OnGameFocusOut})
-            hook->Clear();
-        PlayEvents::OnCatch.Clear();
-        PlayEvents::OnHeartLost.Clear();
-        engine::Social::SetService(nullptr);  // a new session signs in again
-        engine::ToastOverlay::Clear();
-        engine::Application::ResetQuitRequest();
+        // Toasts and the rest of the UI thread's work run at a fixed phase of the frame, not on a thread.
+        engine::java::JavaBridge::Install(std::make_shared<engine::java::DesktopJavaBridge>(
+            engine::java::DesktopJavaBridge::UiThreadMode::FramePhase));
         engine::Screen::SetSize(1080, 1920);
         engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
         if (!dataDir_.empty()) {
@@ -112,7 +94,6 @@ protected:
     // record) and starts again on the same data directory.
     GameController& Restart() {
         engine::World::Get().SendApplicationQuit();
-        engine::PlayerPrefs::Close();
         ResetEngine();
         return StartMainAtHome();
     }

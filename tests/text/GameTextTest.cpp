@@ -32,8 +32,6 @@ class GameTextTest : public TextFixture {
 protected:
     void ResetEngine() override {
         TextFixture::ResetEngine();
-        DelayedCaller::Reset();
-        GameControllerBase::Events::OnLanguageChanged.Clear();
         engine::Application::SetSystemLanguageOverrideForTesting(engine::SystemLanguage::English);
     }
 

@@ -16,12 +16,6 @@
 
 class TextFixture : public EngineFixture {
 protected:
-    void ResetEngine() override {
-        EngineFixture::ResetEngine();
-        engine::Overlay::Clear();
-        engine::TextLabel::ResetFontNames();
-    }
-
     static engine::FontAsset& Font(const std::string& name) {
         return engine::Assets::DataAs<engine::FontAsset>("Fonts/" + name);
     }

@@ -19,17 +19,7 @@ struct Counter {
     void B() { ++b; }
 };
 
-class DelayedCallerTest : public tween_test::TweenTest {
-protected:
-    void SetUp() override {
-        TweenTest::SetUp();
-        DelayedCaller::Reset();
-    }
-    void TearDown() override {
-        DelayedCaller::Reset();
-        TweenTest::TearDown();
-    }
-};
+class DelayedCallerTest : public tween_test::TweenTest {};
 
 TEST_F(DelayedCallerTest, ANegativeTimeFiresOnTheNextUpdate) {
     int fired = 0;

@@ -34,7 +34,6 @@ class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FrameLoop::Reset();
-        engine::tween::Tweens::Reset();
         Listener::calls = 0;
         engine::Log::SetSink([this](engine::LogType type, const std::string& message) {
             if (type == engine::LogType::Error) errors.push_back(message);
@@ -42,7 +41,6 @@ protected:
         });
     }
     void TearDown() override {
-        engine::tween::Tweens::Reset();
         engine::FrameLoop::Reset();
         engine::Log::SetSink(nullptr);
     }

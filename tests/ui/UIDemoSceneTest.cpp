@@ -18,10 +18,6 @@ protected:
         engine::SceneManager::LoadSceneNow("UIDemo");
         Frames(1);
     }
-    void TearDown() override {
-        UITest::TearDown();
-        engine::SceneManager::Reset();
-    }
 };
 
 TEST_F(UIDemoSceneTest, TheButtonSquashesAndPlaysItsSoundWhenClicked) {

@@ -27,12 +27,6 @@ protected:
     void ResetEngine() override {
         EngineFixture::ResetEngine();
         engine::Screen::SetSize(1080, 1920);
-        engine::Overlay::Clear();
-        engine::Time::set_timeScale(1.0f);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::Screen::Reset();
     }
 
     static engine::GameObject* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {

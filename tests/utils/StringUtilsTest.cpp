@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DateText.h"
 
@@ -68,7 +69,7 @@ class StringUtilsDate : public ::testing::Test {
 protected:
     const engine::DateTime now = engine::DateTime::FromCalendar(2030, 6, 15, 12, 34, 56);
     void SetUp() override { engine::Clock::SetOverrideForTesting(now); }
-    void TearDown() override { engine::Clock::SetOverrideForTesting(std::nullopt); }
+    void TearDown() override { engine::FrameLoop::Reset(); }
 };
 
 TEST_F(StringUtilsDate, ReadsDateTexts) {
