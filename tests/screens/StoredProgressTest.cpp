@@ -50,7 +50,6 @@ protected:
         ResetEngine();
         engine::PlayerPrefs::DeleteAll();
         engine::PlayerPrefs::SetString(key, text);
-        engine::ToastOverlay::Clear();
         GameController& game = StartPlaying();
         log.Clear();
         return game;
@@ -153,17 +152,13 @@ private:
 TEST_F(StoredProgressTest, WithTheStoreFailingEveryWriteTheFirstDeliveryUnlocksOnce) {
     GameController& game = StartPlaying();
     log.Clear();
-    int toasts = 0;
     {
         const FullDisk full;
         ASSERT_FALSE(engine::PlayerPrefs::SetString("probe", std::string(100000, 'x'))) << "the store still takes writes";
-        for (int i = 0; i < 4; ++i) {
-            CatchOne(game);
-            if (engine::ToastOverlay::Showing()) ++toasts;
-            engine::ToastOverlay::Clear();
-        }
+        for (int i = 0; i < 4; ++i) CatchOne(game);
     }
-    EXPECT_EQ(toasts, 1);
+    // All four catches fall within the first toast's time: a toast per catch would queue behind it.
+    EXPECT_EQ((engine::ToastOverlay::Showing() ? 1u : 0u) + engine::ToastOverlay::Waiting(), 1u);
     EXPECT_EQ(log.Count("[AchievementTracker] Unlocked First delivery."), 1);
     EXPECT_EQ(AchievementTracker::Instance()->delivered(), 4) << "the session's count goes on";
 }
