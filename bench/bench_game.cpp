@@ -207,7 +207,9 @@ BENCHMARK(BM_SteadyPlayFrame)->ArgName("level")->Arg(1)->Arg(0)->Unit(benchmark:
 // scores and the record. Wall time, not CPU time: a frame that waits on the
 // disk spends that time asleep. steady_ms is the median frame in play,
 // level_end_max_ms the longest frame between a clear and the next start,
-// over_steady_ms the difference the game must keep small.
+// over_steady_ms the difference the game must keep small. On a busy machine
+// any frame may wait for a core: steady_max_ms, the longest frame in play,
+// where nothing is written, shows how long such a wait is.
 void BM_LevelEndStall(benchmark::State& state) {
     using WallClock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -233,11 +235,13 @@ void BM_LevelEndStall(benchmark::State& state) {
             else if (now == State::Playing)
                 steady.push_back(ms);
         }
+        const double steadyMax = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
         std::nth_element(steady.begin(), steady.begin() + static_cast<long>(steady.size() / 2), steady.end());
         const double median = steady.empty() ? 0.0 : steady[steady.size() / 2];
         state.counters["steady_ms"] = median;
         state.counters["level_end_max_ms"] = levelEndMax;
         state.counters["over_steady_ms"] = levelEndMax - median;
+        state.counters["steady_max_ms"] = steadyMax;
         state.counters["level_ends"] = static_cast<double>(levelEnds);
     }
 }
