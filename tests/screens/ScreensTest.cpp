@@ -578,7 +578,7 @@ TEST_P(ScreensLayoutTest, TheDisplayAndThePanelsFitAndRead) {
     EXPECT_EQ(engine::ToastOverlay::Waiting(), 1u) << "queued behind the first";
     ExpectToastClear({home.playButton.get(), home.settingsButton.get(), home.achievementsButton.get(),
                       home.leaderboardButton.get(), home.nextLevelButton.get()});
-    engine::ToastOverlay::Clear();
+    ASSERT_GT(RunUntil([] { return engine::ToastOverlay::Showing() == nullptr; }), 0.0f) << "the toasts end in time";
 
     Click(*home.settingsButton);
     SettingsUI& settings = *screens.settingsUI;
