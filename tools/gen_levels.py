@@ -66,6 +66,9 @@ MAX_SIDE = 5.4
 KERB_LANE = 2.4        # where parked cars stand
 DRIVEWAY = 9.0         # where cars that pull out wait
 QUIET = 16.0           # free road before and after a taught element
+# No beat starts past this: with the last receiver and the finish after it, a
+# clear takes at most about 60 s.
+LAST_BEAT_X = 140.0
 
 # The level that brings each element; its quiet stretch and hint are there.
 TEACH = {
@@ -98,8 +101,8 @@ def difficulty(n):
         "t": t,
         "gap": lerp(15.0, 8.0),           # along the road between beats
         "side": (lerp(4.0, 4.9), lerp(4.3, 5.4)),
-        "test": int(round(lerp(2, 8))),   # beats in the test
-        "climax": int(round(lerp(0, 4))),  # beats in the climax
+        "test": int(round(lerp(2, 9))),   # beats in the test
+        "climax": int(round(lerp(0, 5))),  # beats in the climax
         "mspeed": lerp(1.0, 2.0),          # moving receivers, units a second
         "wspeed": lerp(1.0, 1.6),          # walkers
         "hearts": 3 if n <= 15 else 2,
@@ -400,8 +403,8 @@ BEATS = {
     "escort": beat_escort,
 }
 # How much of the challenge each element brings, for the climax to pick the hardest.
-WEIGHT = {"receiver": 1, "bonus": 1, "parked": 2, "pullout": 2, "moving": 3, "pair": 3, "hidden": 3,
-          "walker": 4, "crossing": 4, "escort": 4}
+WEIGHT = {"receiver": 1, "bonus": 1, "parked": 2, "pullout": 2, "moving": 3, "pair": 3, "crossing": 3,
+          "hidden": 4, "walker": 4, "escort": 5}
 
 # The set pieces, one every fifth level: authored runs of beats, each with its
 # gap in units of the level's gap.
@@ -411,8 +414,8 @@ SET_PIECES = {
     15: [("crossing", 1.0), ("pair", 0.9), ("crossing", 0.9), ("pair", 0.9), ("crossing", 0.9), ("walker", 1.0)],
     20: [("hidden", 1.0), ("walker", 0.9), ("hidden", 0.9), ("pair", 0.9), ("hidden", 0.9), ("pullout", 1.0)],
     25: [("escort", 1.0), ("pair", 0.9), ("escort", 0.9), ("crossing", 0.9), ("escort", 0.9), ("bonus", 0.8)],
-    30: [("pair", 1.0), ("crossing", 0.9), ("hidden", 0.9), ("escort", 0.9), ("walker", 0.9), ("pair", 0.9),
-         ("escort", 0.9), ("crossing", 0.9)],
+    30: [("crossing", 1.0), ("escort", 1.0), ("walker", 1.0), ("pair", 1.0), ("escort", 1.0), ("walker", 1.0),
+         ("escort", 1.0)],
 }
 
 
@@ -422,6 +425,8 @@ def known(n):
 
 
 def run_beat(b, element, gap):
+    if b.x + gap > LAST_BEAT_X:
+        return False
     b.x += gap * b.rng("rhythm").uniform(0.85, 1.15)
     side, flip = b.side, b.flip_next
     ok = BEATS[element](b)
@@ -464,7 +469,7 @@ def build_level(n):
     hardest = sorted(elements, key=lambda e: -WEIGHT[e])[:3]
     rng = b.rng("climax")
     for _ in range(d["climax"]):
-        run_beat(b, rng.choice(hardest), gap * 0.8)
+        run_beat(b, rng.choice(hardest), gap * 0.9)
     # The last receiver, plain, with the finish just past it.
     b.x += gap
     beat_receiver(b)
