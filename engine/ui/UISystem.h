@@ -48,26 +48,43 @@ public:
 private:
     void SortRoots();
 
+    // What a component is to the walk. Read from its reflected type and its
+    // bases: a few pointer comparisons, where a dynamic_cast per kind and
+    // component was the larger part of a pointer raycast.
+    enum class Kind { Other, Group, Canvas, Graphic, Renderable };
+    static Kind KindOf(const Component& c) {
+        for (const reflect::TypeInfo* type = &c.GetType(); type; type = type->base()) {
+            if (type == &Graphic::StaticType()) return Kind::Graphic;
+            if (type == &Renderable::StaticType()) return Kind::Renderable;
+            if (type == &CanvasGroup::StaticType()) return Kind::Group;
+            if (type == &Canvas::StaticType()) return Kind::Canvas;
+        }
+        return Kind::Other;
+    }
+
     template <class Visit, class VisitRenderable>
     static void Walk(GameObject& object, float alpha, bool raycastable, Visit& visit, VisitRenderable& visitRenderable) {
         if (!object.activeSelf()) return;
         const auto& components = object.components();
         for (const auto& c : components) {
-            if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
-                if (!group->enabled()) continue;
-                alpha *= group->alpha();
-                raycastable = raycastable && group->blocksRaycasts;
-            } else if (auto* nested = dynamic_cast<Canvas*>(c.get())) {
-                if (!nested->enabled()) return;
+            const Kind kind = KindOf(*c);
+            if (kind == Kind::Group) {
+                auto& group = static_cast<CanvasGroup&>(*c);
+                if (!group.enabled()) continue;
+                alpha *= group.alpha();
+                raycastable = raycastable && group.blocksRaycasts;
+            } else if (kind == Kind::Canvas) {
+                if (!c->enabled()) return;
             }
         }
         for (std::size_t i = 0; i < object.components().size(); ++i) {
             Component* c = object.components()[i].get();
             if (!c->enabled()) continue;
-            if (auto* graphic = dynamic_cast<Graphic*>(c))
-                visit(*graphic, alpha, raycastable);
-            else if (auto* renderable = dynamic_cast<Renderable*>(c))
-                visitRenderable(*renderable, alpha);
+            const Kind kind = KindOf(*c);
+            if (kind == Kind::Graphic)
+                visit(static_cast<Graphic&>(*c), alpha, raycastable);
+            else if (kind == Kind::Renderable)
+                visitRenderable(static_cast<Renderable&>(*c), alpha);
         }
         Transform& t = object.transform();
         for (int i = 0; i < t.childCount(); ++i)

@@ -116,6 +116,27 @@ TEST_F(EventSystemTest, AGroupThatDoesNotBlockRaycastsIsPassedOver) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Below:down", "Above:exit"}));
 }
 
+// Kinds a component is seen as come from its reflected bases: a graphic or a
+// group of a class that declares no reflected type of its own still counts.
+class PlainImage : public engine::Image {};
+class PlainGroup : public engine::CanvasGroup {};
+
+TEST_F(EventSystemTest, SubclassesWithoutTypesOfTheirOwnAreGraphicsAndGroups) {
+    auto* canvas = MakeCanvas();
+    Listen(MakeImage(canvas, "Below"));
+    auto* above = MakeRect(canvas, "Above", {100, 100});
+    above->AddComponent<PlainImage>();
+    Listen(above);
+
+    Press(kCentre);
+    Release(kCentre);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Above:down", "Above:up"}));
+
+    above->AddComponent<PlainGroup>()->blocksRaycasts = false;
+    Press(kCentre);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Below:down", "Above:exit"}));
+}
+
 TEST_F(EventSystemTest, TheReleaseGoesToThePressedObjectWhereverThePointerIs) {
     auto* canvas = MakeCanvas();
     auto* a = Listen(MakeImage(canvas, "A", {100, 100}, {-200, 0}));
