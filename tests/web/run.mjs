@@ -57,7 +57,7 @@ async function waitForFrame(page, frame) {
 function desktopRun() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "parcel-web-"));
   const rec = path.join(dir, "bot.rec");
-  execFileSync(desktopParcel, ["--headless", "--autoplay", "--fixed-dt", FIXED_DT, "--frames", "2000",
+  execFileSync(desktopParcel, ["--headless", "--autoplay", "--fixed-dt", FIXED_DT, "--frames", "3000",
     "--data-dir", dir, "--record", rec], { stdio: ["ignore", "ignore", "pipe"] });
   const events = fs.readFileSync(rec, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l)).slice(1);
   const lines = fs.readFileSync(path.join(dir, "analytics/gameanalytics.jsonl"), "utf8").split("\n").filter(Boolean)
