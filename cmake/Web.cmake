@@ -6,7 +6,8 @@
 # What differs from the desktop is chosen here, by source file, never by
 # conditionals inside the game:
 #   - app/web/WebMain.cpp drives the frame loop from the browser's animation
-#     frames instead of app/main.cpp's loop;
+#     frames instead of app/main.cpp's loop, and app/web/ holds what a tab
+#     adds (hidden and shown, the record kept stored, the tests' probe);
 #   - engine/platform/web/ holds the web forms of the platform pieces (the
 #     analytics client that sends with fetch, the store kept in IndexedDB);
 #     the desktop files they replace are left out below.
@@ -74,6 +75,7 @@ add_link_options(${WEB_FLAGS})
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 # The desktop-only pieces, each with a twin in engine/platform/web/.
 list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/GameAnalyticsHttpClient.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/SdlHaptics.cpp
   ${CMAKE_SOURCE_DIR}/engine/core/Threads.cpp
   ${CMAKE_SOURCE_DIR}/engine/core/UrlLauncher.cpp)
 add_library(parcel_engine STATIC ${ENGINE_SOURCES})
@@ -90,9 +92,9 @@ target_include_directories(parcel_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(parcel_game PUBLIC parcel_engine)
 
 # ---- the page's program ---------------------------------------------------
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp)
-add_executable(parcel ${APP_SOURCES} ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp)
+add_executable(parcel ${APP_SOURCES})
 target_include_directories(parcel PRIVATE ${CMAKE_SOURCE_DIR}/app)
 set_target_properties(parcel PROPERTIES OUTPUT_NAME parcel SUFFIX ".js")
 target_link_directories(parcel PRIVATE ${WEB_DEP_LIBDIRS})

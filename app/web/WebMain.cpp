@@ -13,11 +13,12 @@
 #include <emscripten/console.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "Host.h"
+#include "Page.h"
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -26,7 +27,9 @@
 namespace {
 
 // The browser starts audio only after the player has touched the page: the
-// first press, touch or key resumes the sound device's audio context.
+// first press, touch or key resumes the sound device's audio context. A
+// device paused then (sound off, a hidden tab) is left paused; its own
+// resume later is allowed, the page having been touched.
 EM_JS(void, InstallAudioUnlock, (), {
     let done = false;
     const resume = () => {
@@ -34,6 +37,7 @@ EM_JS(void, InstallAudioUnlock, (), {
         const contexts = Object.values(AL.contexts || {}).filter(c => c && c.audioCtx);
         if (!contexts.length) return;
         done = true;
+        if (AL.paused) return;
         Promise.all(contexts.map(c => c.audioCtx.resume())).then(() => {
             console.log("[Audio] The sound device started after the first touch.");
         }, e => console.error("[Audio] The sound device could not start: " + e));
@@ -42,10 +46,12 @@ EM_JS(void, InstallAudioUnlock, (), {
         window.addEventListener(type, resume, {capture: true});
 });
 
-// Saves the store's folder to IndexedDB at once (the page also saves it when
-// its files change and when it is hidden).
-EM_JS(void, SaveStoreNow, (), {
-    if (typeof parcelSaveStore === "function") parcelSaveStore();
+// A start that failed, or a run stopped by an error: the page shows its
+// failure state with the reason (code 2: what the address asked for).
+EM_JS(void, ShowFailure, (int code, int started, const char* reason), {
+    const text = UTF8ToString(reason);
+    if (!started && typeof parcelStartFailed === "function") parcelStartFailed(code, text);
+    else if (typeof parcelFail === "function") parcelFail("crash", text);
 });
 
 // The number of frames run, for the page's tests and measurements.
@@ -58,11 +64,15 @@ EM_JS(void, ShowFirstFrame, (), {
 
 // Each log line is one console message, at the console level of its type, so
 // the browser's console filters and the tests tell errors from information.
+// The last error line is the reason a failed start or a stopped run gives.
+std::string g_lastError;
+
 void WriteToConsole(engine::LogType type, const std::string& message) {
     switch (type) {
         case engine::LogType::Error:
         case engine::LogType::Assert:
         case engine::LogType::Exception:
+            g_lastError = message;
             emscripten_console_error(message.c_str());
             break;
         case engine::LogType::Warning:
@@ -134,21 +144,31 @@ DeviceClass g_deviceClass;
 
 // The end of a run (frames ran out, a replay ended, the page goes away): the
 // quit moment saves the record, as on the desktop. The page stays, showing
-// the last frame.
+// the last frame, or why the run stopped.
 void Finish() {
     if (g_host->finished()) return;
     emscripten_cancel_main_loop();
     const int code = g_host->Finish();
-    SaveStoreNow();
+    SaveStoreToPage();
     engine::Log::Info("[Parcel] The run ended after " + std::to_string(g_host->frame()) + " frames (exit code " +
                       std::to_string(code) + ").");
+    if (code != 0) ShowFailure(code, 1, g_lastError.c_str());
 }
 
 void Frame() {
-    const bool more = g_host->Frame();
+    bool more = false;
+    try {
+        more = g_host->Frame();
+    } catch (const std::exception& e) {
+        // What the game cannot go on from: the run ends with its reason shown.
+        engine::Log::Error(std::string("[Parcel] ") + e.what());
+        Finish();
+        return;
+    }
     CountFrame(static_cast<double>(g_host->frame()));
     g_deviceClass.Measure(g_host->frame());
     if (g_host->frame() == 1) ShowFirstFrame();
+    AfterPageFrame(emscripten_get_now() / 1000.0);
     if (!more) Finish();
 }
 
@@ -173,21 +193,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void parcel_set_safe_insets(float left, float to
     engine::Screen::SetSafeInsets(left, top, right, bottom);
 }
 
-int main(int argc, char** argv) {
-    engine::Log::SetSink(&WriteToConsole);
+namespace {
+// Everything main does; a failure has logged its reason as an error.
+int Launch(int argc, char** argv) {
     std::string error;
     std::optional<Options> options;
     if (argc == 3) options = ParseUrlOptions(argv[2], error);
     else error = "the page starts the program with its store's folder and its address's query";
     if (!options) {
-        std::fprintf(stderr, "parcel: %s\n", engine::Log::Escape(error).c_str());
+        engine::Log::Error("parcel: " + engine::Log::Escape(error));
         return 2;
     }
     options->dataDir = argv[1];
     // Lives as long as the page: the browser calls Frame after main returns.
     g_host = new Host(std::move(*options));
     if (const int code = g_host->Prepare(error)) {
-        std::fprintf(stderr, "parcel: %s\n", engine::Log::Escape(error).c_str());
+        engine::Log::Error("parcel: " + engine::Log::Escape(error));
         return code;
     }
     // The loop is set before the window exists: the window sets its timing.
@@ -212,5 +233,15 @@ int main(int argc, char** argv) {
     }
     InstallAudioUnlock();
     g_deviceClass.Start();
+    InstallPage();
     return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetSink(&WriteToConsole);
+    const int code = Launch(argc, argv);
+    // The runtime stays alive after main, so the page sees no exit: it is told.
+    if (code != 0) ShowFailure(code, 0, g_lastError.c_str());
+    return code;
 }

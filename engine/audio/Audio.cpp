@@ -34,6 +34,7 @@ struct State {
     LPALCDEVICEPAUSESOFT devicePause = nullptr;
     LPALCDEVICERESUMESOFT deviceResume = nullptr;
     bool devicePaused = false;
+    bool suspended = false;  // the host's hold (Audio::Suspend)
     bool floatBuffers = false;
     int resampler = -1;  // the resampler every source uses, -1 for the library's default
 
@@ -86,6 +87,9 @@ void InstallFrameHook() {
     FramePhaseHooks& hooks = world.hooks();
     if (!hooks.audio) hooks.audio = [](float unscaledDelta) { Audio::Update(unscaledDelta); };
 }
+
+// Sources hold still and nothing is mixed: the listener's pause or the host's hold.
+bool Held() { return AudioListener::pause() || S().suspended; }
 
 void AttachAll() {
     for (AudioSource* source : S().sources) source->AttachVoice();
@@ -172,7 +176,7 @@ bool OpenDevice() {
 
 void RenderMix(std::int64_t frames) {
     State& s = S();
-    const bool paused = AudioListener::pause();
+    const bool paused = Held();
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, kMixBlockFrames));
         if (paused) {
@@ -244,6 +248,7 @@ void Audio::Close() {
     s.renderSamples = nullptr;
     s.devicePause = s.deviceResume = nullptr;
     s.devicePaused = false;
+    s.suspended = false;
     s.elapsed = 0.0;
     s.rendered = 0;
 }
@@ -254,12 +259,19 @@ std::int64_t Audio::renderedFrames() { return S().rendered; }
 
 int Audio::latencyFrames() { return S().limiter.latency(); }
 
+void Audio::Suspend(bool suspended) {
+    S().suspended = suspended;
+    detail::ApplyListener();
+}
+
+bool Audio::suspended() { return S().suspended; }
+
 void Audio::Update(float unscaledDelta) {
     State& s = S();
     const float delta = unscaledDelta > 0.0f ? unscaledDelta : 0.0f;
     // Sources without a mixer voice keep time themselves (frozen while the
     // listener is paused).
-    if (!AudioListener::pause())
+    if (!Held())
         for (AudioSource* source : s.sources) source->Advance(delta);  // never adds or removes sources
     if (s.backend == Backend::Silent || s.backend == Backend::File) {
         // Round the running total, not each frame, so N frames of dt make
@@ -346,7 +358,7 @@ void ApplyListener() {
     // A real device stops mixing while paused; the file mix checks the
     // pause as it renders.
     if (s.backend == Audio::Backend::Device && s.devicePause && s.deviceResume) {
-        const bool pause = AudioListener::pause();
+        const bool pause = Held();
         if (pause && !s.devicePaused) s.devicePause(s.device);
         if (!pause && s.devicePaused) s.deviceResume(s.device);
         s.devicePaused = pause;

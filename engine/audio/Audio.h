@@ -46,6 +46,13 @@ public:
     // unscaled time.
     static void Update(float unscaledDelta);
 
+    // The host's hold on the sound (a hidden browser tab): while suspended
+    // every source holds its position and nothing is heard, as under the
+    // listener's pause, and a sound device stops mixing; the listener's own
+    // pause, which the game sets, is left as it is. Until Suspend(false) or Close.
+    static void Suspend(bool suspended);
+    static bool suspended();
+
     // Sample frames the file mix has written (the silent output has counted)
     // since it opened.
     static std::int64_t renderedFrames();

@@ -1,11 +1,24 @@
 #pragma once
 // Haptic feedback. The game asks for four kinds of feedback; the service in
-// use decides how to render them. By default a rumble device found through
-// SDL is used; without one every request is written to the debug log.
+// use decides how to render them. By default the platform's own service is
+// used (see CreateDefaultService).
 
 #include <memory>
 
 namespace engine {
+
+// One buzz for each kind of feedback: stronger and longer as the news gets
+// worse. Each request is one pulse, so nothing has to run after the call.
+struct HapticPulse {
+    float strength;    // 0 to 1, where the device can vary it
+    int milliseconds;
+};
+namespace haptic_pulses {
+inline constexpr HapticPulse kImpactLight{0.3f, 20};
+inline constexpr HapticPulse kSuccess{0.5f, 40};
+inline constexpr HapticPulse kWarning{0.7f, 80};
+inline constexpr HapticPulse kFailure{1.0f, 150};
+}  // namespace haptic_pulses
 
 class IHapticService {
 public:
@@ -35,9 +48,11 @@ public:
     // Installs a service; null returns to the default at the next use.
     static void SetService(std::unique_ptr<IHapticService> service);
 
-    // A rumble service on the first SDL haptic device that can rumble, or the
-    // logging service when there is none. Initialises only SDL's haptic
-    // subsystem.
+    // The platform's service. On a desktop: a rumble service on the first SDL
+    // haptic device that can rumble, or the logging service when there is
+    // none (initialises only SDL's haptic subsystem; SdlHaptics.cpp). In a
+    // browser: the Vibration API where the browser has it, and nothing at
+    // all where it has not (web/WebHaptics.cpp).
     static std::unique_ptr<IHapticService> CreateDefaultService();
 };
 

@@ -134,6 +134,28 @@ TEST_P(AudioSourceTest, ListenerPauseFreezesEverySource) {
     EXPECT_NEAR(s->time(), 0.4f, kSlack);
 }
 
+// The host's hold (a hidden browser tab) freezes the sound as the listener's
+// pause does, and leaves that pause, which the game sets, alone.
+TEST_P(AudioSourceTest, SuspendHoldsEverySourceAndLeavesTheListenerAlone) {
+    AudioSource* s = MakeSource(clip_.get());
+    s->Play();
+    Frames(10, 0.02f);
+    engine::Audio::Suspend(true);
+    Frames(20, 0.02f);
+    EXPECT_TRUE(engine::Audio::suspended());
+    EXPECT_FALSE(engine::AudioListener::pause());
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.2f, kSlack);
+    // The game's own pause and the hold end apart.
+    engine::AudioListener::set_pause(true);
+    engine::Audio::Suspend(false);
+    Frames(10, 0.02f);
+    EXPECT_NEAR(s->time(), 0.2f, kSlack);
+    engine::AudioListener::set_pause(false);
+    Frames(10, 0.02f);
+    EXPECT_NEAR(s->time(), 0.4f, kSlack);
+}
+
 TEST_P(AudioSourceTest, ClipChangeStopsButTheSameClipKeepsPlaying) {
     auto other = audiotest::Tone("Other", 1.0f);
     AudioSource* s = MakeSource(clip_.get());

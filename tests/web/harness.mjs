@@ -12,26 +12,50 @@ export function chromiumPath() {
   return execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 }
 
-// Headless Chromium with WebGL 2 on the CPU (SwiftShader).
-export async function launch() {
+// Headless Chromium with WebGL 2 on the CPU (SwiftShader). Sound starts only
+// after a gesture, as on a phone. extraArgs: more switches (--disable-webgl2).
+export async function launch(extraArgs = []) {
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--autoplay-policy=user-gesture-required", "--window-size=540,960"];
+    "--autoplay-policy=user-gesture-required", "--window-size=540,960", ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromiumPath(), headless: "new", args });
 }
 
-// A page of the game's portrait size (or the one given) with touch, whose
-// console lines land in page.lines; before(page) runs before it opens the address.
-export async function openPage(browser, url, { touch = true, width = 540, height = 960, dpr = 1, before } = {}) {
+// A phone held upright: 390 x 844 CSS pixels at three device pixels each, touch.
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// Every page the tests opened since the last call, with what its console and
+// uncaught errors said that it did not expect.
+let opened = [];
+export function takeUnexpectedErrors() {
+  const found = [];
+  for (const page of opened)
+    for (const e of page.errors)
+      if (!page.expectedErrors.some((re) => re.test(e))) found.push(`${page.name}: ${e}`);
+  opened = [];
+  return found;
+}
+
+// A page of the game's portrait size with touch (or the size or viewport given),
+// whose console lines land in page.lines and errors in page.errors. Any
+// error fails the test that opened the page, unless the page expects it
+// (expectErrors, or options.expect). Uncaught errors are marked "uncaught:".
+// options.before(page) runs before the page loads (evaluateOnNewDocument).
+export async function openPage(browser, url,
+  { touch = true, width = 540, height = 960, dpr = 1, viewport = null, expect = [], before = null } = {}) {
   const page = await browser.newPage();
+  page.name = url.replace(/^https?:\/\/[^/]+/, "");
   page.lines = [];
   page.errors = [];
+  page.expectedErrors = [...expect];
+  page.expectErrors = (...patterns) => page.expectedErrors.push(...patterns);
+  opened.push(page);
   page.on("console", (msg) => {
     page.lines.push(msg.text());
     if (msg.type() === "error") page.errors.push(msg.text());
   });
-  page.on("pageerror", (e) => page.errors.push(String(e.stack || e)));
-  await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
+  page.on("pageerror", (e) => page.errors.push("uncaught: " + String(e.stack || e)));
+  await page.setViewport(viewport || { width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
   if (before) await before(page);
   await page.goto(url);
   return page;

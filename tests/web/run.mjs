@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount } from "./harness.mjs";
+import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount, takeUnexpectedErrors } from "./harness.mjs";
 import { collector } from "./collector.mjs";
 import { screenTests } from "./screen.mjs";
 
@@ -22,6 +22,9 @@ const STORE = "/data/parcel-drive";
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 function check(ok, what) { if (!ok) throw new Error(what); }
+// The tests of a phone player and of the page's failures.
+for (const file of ["./phone.mjs", "./failures.mjs"])
+  (await import(file)).default({ test, check, webDir, shots, FIXED_DT, STORE });
 
 // The level results the analytics client wrote to the store's folder.
 async function progressions(page) {
@@ -91,9 +94,7 @@ test("the page loads, shows the home screen and fills the viewport at the game's
 
   // A wide window at a device pixel ratio of 2: the canvas keeps the portrait
   // aspect inside it and draws at two pixels per CSS pixel.
-  const wide = await browser.newPage();
-  await wide.setViewport({ width: 900, height: 700, deviceScaleFactor: 2 });
-  await wide.goto(url);
+  const wide = await openPage(browser, url, { viewport: { width: 900, height: 700, deviceScaleFactor: 2 } });
   await waitFor(wide, () => (window.parcelFrame || 0) > 5, null);
   const size = await wide.evaluate(() => {
     const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
@@ -236,7 +237,8 @@ async function sendsLevelOne(browser, url, desktop, ga, c, gameKey, secretKey) {
     // address brings the collector and the game key.
     await plantStore(browser, url, { "analytics.json": Array.from(Buffer.from(JSON.stringify({ secret_key: secretKey }))) });
     const page = await openPage(browser, url +
-      `?autoplay&fixed-dt=${FIXED_DT}&ga-url=${encodeURIComponent(ga.url)}&ga-game-key=${gameKey}`);
+      `?autoplay&fixed-dt=${FIXED_DT}&ga-url=${encodeURIComponent(ga.url)}&ga-game-key=${gameKey}`,
+      { expect: [/the server responded with a status of 503/] });
     await waitForLine(page, `[GameAnalytics] Events are sent to ${ga.url} with fetch.`);
     const start = Date.now();
     const completed = () => ga.events.find((e) => e.category === "progression" && e.event_id === "Complete:00001");
@@ -345,10 +347,14 @@ for (const t of tests.filter((t) => !process.env.WEB_TEST || t.name.includes(pro
   const context = await browser.createBrowserContext();
   try {
     await t.fn(context, server.url, desktop);
+    // No test passes with an error in a page it opened that the page did not expect.
+    const errors = takeUnexpectedErrors();
+    check(errors.length === 0, "errors in the page:\n       " + errors.join("\n       "));
     passed++;
     console.log(`ok   ${t.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
   } catch (e) {
     failed++;
+    takeUnexpectedErrors();
     console.log(`FAIL ${t.name}\n     ${String(e.stack || e).split("\n").join("\n     ")}`);
   }
   await context.close().catch((e) => console.log(`     (closing its context: ${e.message})`));
