@@ -28,8 +28,7 @@ constexpr double kRecordCheckSeconds = 0.1;
 struct PageState {
     bool hidden = false;
     bool soundHeld = false;  // the sound device suspended since the tab was hidden
-    const PlayerDataManager* store = nullptr;  // whose record `stored` is
-    std::string stored;                         // the record's text as last stored
+    std::string tried;  // the record's text at the last save this page made
     double nextRecordCheck = 0.0;
 };
 PageState g_page;
@@ -57,17 +56,15 @@ void ReleaseSound() {
 void KeepRecordStored() {
     PlayerDataManager* store = PlayerDataManager::Instance();
     if (!store || !store->playerData()) return;
-    if (store != g_page.store) {
-        g_page.store = store;
-        g_page.stored = engine::PlayerPrefs::HasKey(PlayerDataManager::kStoreKey)
-                            ? engine::PlayerPrefs::GetString(PlayerDataManager::kStoreKey)
-                            : std::string();
-    }
-    if (engine::reflect::ToJson(*store->playerData()).dump() == g_page.stored) return;
+    std::string text = engine::reflect::ToJson(*store->playerData()).dump();
+    if (text == g_page.tried) return;
+    if (engine::PlayerPrefs::HasKey(PlayerDataManager::kStoreKey) &&
+        engine::PlayerPrefs::GetString(PlayerDataManager::kStoreKey) == text)
+        return;  // saved already (the settings save at once)
     // Tried once per change: a save that fails has said why, and trying again
     // every tenth of a second would only say it again.
+    g_page.tried = std::move(text);
     store->SavePlayerData();
-    g_page.stored = engine::reflect::ToJson(*store->playerData()).dump();
     SaveStoreToPage();
 }
 

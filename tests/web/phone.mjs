@@ -3,7 +3,9 @@
 // Buttons are found through window.parcelProbe(), which says what a tap
 // would reach; everything else is the touches themselves.
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import { execFileSync } from "node:child_process";
 import { openPage, waitFor, PHONE } from "./harness.mjs";
 
 // Counts the sounds the page starts (every clip played is one buffer
@@ -53,10 +55,13 @@ async function pagePoint(page, screen, x, y) {
   return { x: c.left + (x / screen.width) * c.width, y: c.top + (y / screen.height) * c.height };
 }
 
-// A finger on the screen for two frames, as a tap lasts on a phone.
+// A finger on the screen until a frame has seen it. (A button takes a tap
+// of at most half a second of game time: pages that tap run on a fixed
+// frame time, so that a machine too busy for more than a few frames a
+// second still taps in time.)
 async function touch(page, point) {
   await page.touchscreen.touchStart(point.x, point.y);
-  await afterFrames(page, 2);
+  await afterFrames(page, 1);
   await page.touchscreen.touchEnd();
 }
 
@@ -105,29 +110,39 @@ function checkSoundOn(check, s, what) {
 }
 
 // The record as IndexedDB holds it (not the page's in-memory copy of the
-// folder): the JSON text inside the SQLite file.
+// folder), read by SQLite from the store file and its write-ahead log.
 export async function recordInIndexedDb(page, store) {
-  return page.evaluate(async (file) => {
+  const files = await page.evaluate(async (base) => {
     const db = await new Promise((resolve, reject) => {
       const req = indexedDB.open("/data");
       req.onsuccess = () => resolve(req.result);
       req.onerror = () => reject(req.error);
     });
     try {
-      if (!db.objectStoreNames.contains("FILE_DATA")) return null;
-      const entry = await new Promise((resolve, reject) => {
-        const req = db.transaction("FILE_DATA").objectStore("FILE_DATA").get(file);
-        req.onsuccess = () => resolve(req.result);
+      if (!db.objectStoreNames.contains("FILE_DATA")) return {};
+      const files = db.transaction("FILE_DATA").objectStore("FILE_DATA");
+      const read = (file) => new Promise((resolve, reject) => {
+        const req = files.get(file);
+        req.onsuccess = () => resolve(req.result && req.result.contents ? Array.from(req.result.contents) : null);
         req.onerror = () => reject(req.error);
       });
-      if (!entry || !entry.contents) return null;
-      const text = Array.from(entry.contents, (b) => String.fromCharCode(b)).join("");
-      const found = text.match(/\{"version".*?\}/g);
-      return found ? JSON.parse(found[found.length - 1]) : null;
+      return { "playerprefs.db": await read(base), "playerprefs.db-wal": await read(base + "-wal") };
     } finally {
       db.close();
     }
   }, store + "/playerprefs.db");
+  if (!files["playerprefs.db"]) return null;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "parcel-web-record-"));
+  try {
+    for (const [name, bytes] of Object.entries(files)) if (bytes) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+    const text = execFileSync("/usr/bin/python3", ["-c", `import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+row = c.execute("SELECT value FROM prefs WHERE key = 'PlayerData'").fetchone()
+print(row[0] if row else "")`, path.join(dir, "playerprefs.db")]).toString().trim();
+    return text ? JSON.parse(text) : null;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 export default function ({ test, check, shots, FIXED_DT, STORE }) {
@@ -211,7 +226,7 @@ export default function ({ test, check, shots, FIXED_DT, STORE }) {
     });
 
   test("a plain reload right after the first start finds the record it saved", async (browser, url) => {
-    const page = await openPhone(browser, url);
+    const page = await openPhone(browser, url + `?fixed-dt=${FIXED_DT}`);
     await until(page, (p) => p.state === "Home" && p.buttons["Play Button"], "the home screen", 120000);
     check(page.lines.some((l) => l.includes("There is none saved playerdata")), "a fresh store already had a record");
     const first = await until(page, () => true, "the probe");
@@ -270,12 +285,22 @@ export default function ({ test, check, shots, FIXED_DT, STORE }) {
     await page.close();
   });
 
-  test("a hidden tab pauses play with the pause panel and the sound, and nothing resumes until RESUME", async (browser, url) => {
+  test("the pause button and a hidden tab pause play with the pause panel, and nothing resumes until RESUME", async (browser, url) => {
     const page = await openPhone(browser, url + `?fixed-dt=${FIXED_DT}`);
     await tapButton(page, "Play Button", 120000);
     await until(page, (p) => p.state === "Playing", "play");
     await fireShots(page, 1, check);
     checkSoundOn(check, await soundState(page), "in play");
+
+    // The on-screen pause button: a tap there pauses, and fires nothing.
+    const shotsBefore = (await probe(page)).shots;
+    await tapButton(page, "Pause Button");
+    const panel = await until(page, (p) => p.pausePanel && p.buttons["Resume Button"], "the pause panel");
+    check(panel.paused && panel.shots === shotsBefore, "the pause button did not pause, or it fired: " + JSON.stringify(panel));
+    await shot(page, "phone-pause-button.png");
+    await tapButton(page, "Resume Button");
+    await until(page, (p) => !p.paused && p.state === "Playing" && p.buttons["Pause Button"], "play after RESUME");
+    check((await probe(page)).shots === shotsBefore, "the taps on the pause button and RESUME fired");
 
     const other = await browser.newPage();
     await other.goto(url + "empty");
@@ -314,15 +339,16 @@ export default function ({ test, check, shots, FIXED_DT, STORE }) {
     ];
     for (const c of cases) {
       const context = await browser.browser().createBrowserContext();
-      const page = await openPhone(context, url, { before: async (p) => { await countSounds(p); await p.evaluateOnNewDocument(c.install); } });
+      const page = await openPhone(context, url + `?fixed-dt=${FIXED_DT}`,
+        { before: async (p) => { await countSounds(p); await p.evaluateOnNewDocument(c.install); } });
       await tapButton(page, "Settings Button", 120000);
       await tapButton(page, "Vibration Button");  // off: no buzz
       await afterFrames(page, 10);
       await tapButton(page, "Vibration Button");  // on again: one light buzz
       await afterFrames(page, 10);
-      const buzzes = await page.evaluate(() => window.parcelBuzzes || null);
+      const { buzzes, api } = await page.evaluate(() => ({ buzzes: window.parcelBuzzes || null, api: "vibrate" in navigator }));
       if (c.name.startsWith("with ")) check(JSON.stringify(buzzes) === "[20]", `${c.name}: the buzzes were ${JSON.stringify(buzzes)}`);
-      else check(buzzes === null && !("vibrate" in navigator), `${c.name}: something buzzed`);
+      else check(buzzes === null && !api, `${c.name}: something buzzed`);
       await context.close();
     }
   });

@@ -337,7 +337,12 @@ for (const t of screenTests(shots)) test(t.name, t.fn);
 
 const server = await serve(webDir);
 const browser = await launch();
-const desktop = desktopRun();
+// Run on first use only, so that a filtered run needs no desktop program.
+let desktopResult = null;
+const desktop = {
+  get events() { return (desktopResult ??= desktopRun()).events; },
+  get complete() { return (desktopResult ??= desktopRun()).complete; },
+};
 let passed = 0, failed = 0;
 // WEB_TEST=text runs only the tests whose name holds it.
 for (const t of tests.filter((t) => !process.env.WEB_TEST || t.name.includes(process.env.WEB_TEST))) {
