@@ -26,10 +26,11 @@ export default function ({ test, check, shots }) {
   test("a start-up failure shows its reason in the page, in the player's language", async (browser, url) => {
     const cases = [
       { query: "?scene=NoSuchScene", kind: "start", message: "The game could not start", reason: /NoSuchScene/ },
-      { query: "?fixed-dt=0", kind: "address", message: "The game cannot start with this address", reason: /--fixed-dt/ },
-      { query: "?fixed-dt=soon", kind: "address", message: "The game cannot start with this address", reason: /--fixed-dt/ },
-      { query: "?frames=0", kind: "address", message: "The game cannot start with this address", reason: /--frames/ },
-      { query: "?frames=-3", kind: "address", message: "The game cannot start with this address", reason: /--frames/ },
+      { query: "?fixed-dt=0", kind: "address", message: "The game cannot start with this address", reason: /fixed-dt/ },
+      { query: "?fixed-dt=soon", kind: "address", message: "The game cannot start with this address", reason: /fixed-dt/ },
+      { query: "?frames=0", kind: "address", message: "The game cannot start with this address", reason: /frames/ },
+      { query: "?frames=-3", kind: "address", message: "The game cannot start with this address", reason: /frames/ },
+      { query: "?headless", kind: "address", message: "The game cannot start with this address", reason: /headless/ },
       { query: "?replay=/no-such.rec", kind: "replay", message: "The replay could not be loaded", reason: /HTTP 404/ },
       { query: "?replay=/index.html", kind: "address", message: "The game cannot start with this address", reason: /replay|record/i },
       // A Russian phone reads it in Russian.

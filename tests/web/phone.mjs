@@ -131,6 +131,11 @@ export async function recordInIndexedDb(page, store) {
       db.close();
     }
   }, store + "/playerprefs.db");
+  return recordInFiles(files);
+}
+
+// The record in a store file and its write-ahead log ({ name: bytes }), as SQLite reads it.
+export function recordInFiles(files) {
   if (!files["playerprefs.db"]) return null;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "parcel-web-record-"));
   try {

@@ -8,6 +8,7 @@ import { execFileSync } from "node:child_process";
 import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount, takeUnexpectedErrors } from "./harness.mjs";
 import { collector } from "./collector.mjs";
 import { screenTests } from "./screen.mjs";
+import { recordInFiles } from "./phone.mjs";
 
 const [webDir, desktopParcel] = process.argv.slice(2);
 if (!webDir || !desktopParcel) {
@@ -44,13 +45,12 @@ async function waitForProgression(page, status, level, timeoutMs = 300000) {
     await new Promise((r) => setTimeout(r, 250));
   }
 }
-// The player record as the store file holds it (SQLite keeps a short text
-// value as it is, inside its page).
+// The player record as the page's copy of the store's folder holds it.
 async function storedRecord(page) {
-  const text = await page.evaluate((f) => Array.from(FS.readFile(f)).map((b) => String.fromCharCode(b)).join(""),
-    STORE + "/playerprefs.db");
-  const found = text.match(/\{"version".*?\}/g);
-  return found ? JSON.parse(found[found.length - 1]) : null;
+  return recordInFiles(await page.evaluate((base) => {
+    const read = (f) => { try { return Array.from(FS.readFile(f)); } catch (e) { return null; } };
+    return { "playerprefs.db": read(base), "playerprefs.db-wal": read(base + "-wal") };
+  }, STORE + "/playerprefs.db"));
 }
 const framesRun = (page) => page.evaluate(() => window.parcelFrame || 0);
 async function waitForFrame(page, frame) {
@@ -138,7 +138,7 @@ test("?autoplay&fixed-dt clears level 1 with the desktop's score, and a reload k
   // and the store's folder written to IndexedDB before the next page reads it.
   const saves = await page.evaluate(() => { parcelQuit(); return window.parcelStoreSaves; });
   await waitForLine(page, "[PlayerDataManager] Player Data Saved.");
-  await waitFor(page, (n) => !storeSaving && !storeAgain && window.parcelStoreSaves > n, saves, 10000);
+  await waitFor(page, (n) => window.parcelStoreSaves > n, saves, 10000);
   const saved = await storedRecord(page);
   check(saved && saved.level >= 1, "the saved record does not show level 1 played: " + JSON.stringify(saved));
   page.lines.length = 0;
@@ -198,14 +198,16 @@ c.commit()`, db]);
   fs.rmSync(dir, { recursive: true, force: true });
   const cases = [
     { name: "a store file that is not a database", files: { "playerprefs.db": garbage },
-      line: "playerprefs.db.corrupt", kept: "playerprefs.db.corrupt", bytes: garbage },
+      line: "playerprefs.db.corrupt", kept: "playerprefs.db.corrupt", bytes: garbage,
+      errors: [/\[KeyValueStore\] The store .* cannot be read .*moved it to .*playerprefs\.db\.corrupt/] },
     { name: "a record that is not JSON", files: { "playerprefs.db": unreadable },
-      line: "PlayerData.unreadable" },
+      line: "PlayerData.unreadable", errors: [/\[PlayerDataManager\] Player Data Load Failed ,the text is not JSON/] },
   ];
   for (const c of cases) {
     const context = await browser.browser().createBrowserContext();  // its own IndexedDB
     await plantStore(context, url, c.files);
-    const page = await openPage(context, url);
+    // The store says what it found and what it kept, as errors; nothing else may be one.
+    const page = await openPage(context, url, { expect: c.errors });
     await waitForLine(page, "[Loader] Loading complete");
     await waitForLine(page, c.line, 30000);
     if (c.kept) {
