@@ -158,8 +158,12 @@ export default function ({ test, check, shots, FIXED_DT, STORE }) {
       const page = await openPhone(browser, url + `?fixed-dt=${FIXED_DT}`);
       // The desktop bot's run of level 1: its tap on PLAY at the same frame,
       // its drags scaled to this screen.
-      const [press, release, ...drags] = desktop.events.filter((e) => e.frame < 1400);
+      const [press, release, ...rest] = desktop.events;
       check(press.event === "down" && release.event === "up", "the bot's run does not open with a tap");
+      // Its aims, up to its next tap on a button (a press let go on the next
+      // frame, without a move: CONTINUE), which this player makes itself.
+      const next = rest.findIndex((e, i) => e.event === "down" && rest[i + 1] && rest[i + 1].event === "up");
+      const drags = next < 0 ? rest : rest.slice(0, next);
       await until(page, (p) => p.buttons["Play Button"], "PLAY", 120000);
       await waitForFrame(page, press.frame);
       const offset = (await framesRun(page)) - press.frame;
