@@ -286,6 +286,8 @@ struct Registrar {
 #define PARCEL_TYPE_MADE_BY(Class, Base, factory)                                                      \
 public:                                                                                                \
     static const ::engine::reflect::TypeInfo& StaticType() {                                           \
+        /* Type checks walk the reflected chain, so it must follow the C++ one. */                     \
+        static_assert(std::is_base_of_v<Base, Class>, #Class " must derive from the base it names");  \
         static const ::engine::reflect::TypeInfo type = [] {                                           \
             std::vector<::engine::reflect::FieldInfo> fields = ::engine::reflect::ParentFields<Base>(); \
             for (auto& field : ::engine::reflect::detail::CollectFields<Class>()) fields.push_back(std::move(field)); \
