@@ -382,7 +382,8 @@ TEST_F(BotRulesTest, TheBotClearsEveryLevelReachingEveryReceiverWithFullHeartsAn
     EXPECT_GE(count, 30);
     int moving = 0, bonus = 0, receivers = 0;
     std::vector<std::pair<int, int>> cleared;  // level and score
-    for (const int n : LevelsToPlay(count)) {
+    const std::vector<int> levels = LevelsToPlay(count);
+    for (const int n : levels) {
         RunUntil([] { return Game().state == State::Home && Game().currentLevel.get(); }, 1000);
         ASSERT_EQ(Game().state, State::Home) << "level " << n;
         if (Game().playerData()->level != n) {
@@ -430,7 +431,10 @@ TEST_F(BotRulesTest, TheBotClearsEveryLevelReachingEveryReceiverWithFullHeartsAn
                 "longest flight %.2f s\n",
                 cleared.size(), receivers, moving, bonus, bot.shots(), bot.heldForWalkers(), longestFlight);
     EXPECT_GT(moving, 0) << "moving receivers were played";
-    EXPECT_GT(bonus, 0) << "bonus receivers were played";
+    // The sanitizer build plays a sample of the levels, which need not hold a bonus.
+    if (static_cast<int>(levels.size()) == count) {
+        EXPECT_GT(bonus, 0) << "bonus receivers were played";
+    }
     EXPECT_LT(longestFlight, LevelRules::LANDING_GRACE) << "a parcel lands before its receiver counts as passed";
     EXPECT_TRUE(heartsLost.empty());
     EXPECT_EQ(diedRaised, 0);
