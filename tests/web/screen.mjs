@@ -180,7 +180,9 @@ export function screenTests(shots) {
       ["?verbose=1", "?verbose takes no value"],
     ];
     for (const [query, says] of cases) {
-      const page = await openPage(browser, url + query);
+      // The refusal is the page's own error line: expected here, a fault anywhere else.
+      const refusal = new RegExp(says.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"));
+      const page = await openPage(browser, url + query, { expect: [refusal] });
       await waitFor(page, () => document.readyState === "complete", null);
       const line = await waitForLine(page, says, 30000);
       check(page.errors.some((e) => e.includes(says)), `${query}: "${line}" is not an error`);
