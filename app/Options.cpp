@@ -75,7 +75,7 @@ enum class Takes { Nothing, Value, OptionalValue };
 // One option: its name without the dashes, whether it takes a value, whether
 // the page can honour it, what its value must be (for the refusal) and how it
 // sets the options; apply returns false for a value it does not take.
-struct Spec {
+struct OptionEntry {
     std::string_view name;
     Takes takes;
     bool page;
@@ -123,7 +123,7 @@ bool SetText(Options& options, const std::string& text) {
     return true;
 }
 
-constexpr Spec kSpecs[] = {
+constexpr OptionEntry kOptions[] = {
     {"headless", Takes::Nothing, false, "", &SetFlag<&Options::headless>},
     {"fullscreen", Takes::Nothing, false, "", &SetFlag<&Options::fullscreen>},
     {"verbose", Takes::Nothing, true, "", &SetFlag<&Options::verbose>},
@@ -169,9 +169,9 @@ constexpr Spec kSpecs[] = {
      }},
 };
 
-const Spec* FindSpec(std::string_view name) {
-    for (const Spec& spec : kSpecs)
-        if (spec.name == name) return &spec;
+const OptionEntry* FindOption(std::string_view name) {
+    for (const OptionEntry& entry : kOptions)
+        if (entry.name == name) return &entry;
     return nullptr;
 }
 
@@ -182,17 +182,17 @@ const Spec* FindSpec(std::string_view name) {
 template <typename TakeNext>
 bool Apply(Options& options, bool page, const std::string& given, std::string_view name,
            std::optional<std::string> value, TakeNext takeNext, std::string& error) {
-    const Spec* spec = FindSpec(name);
-    if (!spec) {
+    const OptionEntry* entry = FindOption(name);
+    if (!entry) {
         error = "unknown option '" + given + "'";
         return false;
     }
     const std::string flag = options.Flag(name);
-    if (page && !spec->page) {
+    if (page && !entry->page) {
         error = "the page cannot honour " + flag + "; it is an option of the desktop program";
         return false;
     }
-    switch (spec->takes) {
+    switch (entry->takes) {
         case Takes::Nothing:
             if (value) {
                 error = flag + " takes no value, not '" + *value + "'";
@@ -211,8 +211,8 @@ bool Apply(Options& options, bool page, const std::string& given, std::string_vi
             }
             break;
     }
-    if (!spec->apply(options, *value)) {
-        error = flag + " takes " + spec->range + ", not '" + *value + "'";
+    if (!entry->apply(options, *value)) {
+        error = flag + " takes " + entry->range + ", not '" + *value + "'";
         return false;
     }
     return true;
