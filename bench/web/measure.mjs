@@ -30,10 +30,10 @@ console.log(`web: first frame of the loading scene ${firstFrames.map((t) => t.to
 const onLink = [];
 for (let i = 0; i < 3; i++) {
   const context = await browser.createBrowserContext();
-  let opened = 0, home = 0;
+  let opened = 0, home = 0, cdp = null;
   const page = await openPage(context, server.url, {
     before: async (p) => {
-      const cdp = await p.createCDPSession();
+      cdp = await p.createCDPSession();
       await cdp.send("Network.enable");
       await cdp.send("Network.emulateNetworkConditions", PHONE_LINK);
       p.on("console", (m) => { if (!home && m.text().startsWith("[PlayerDataManager]")) home = Date.now() - opened; });
@@ -43,6 +43,7 @@ for (let i = 0; i < 3; i++) {
   await waitForLine(page, "[PlayerDataManager]", 120000);
   await waitFor(page, () => window.parcelFirstFrameMs !== undefined, null);
   onLink.push({ first: await page.evaluate(() => window.parcelFirstFrameMs), home });
+  await cdp.detach();
   await context.close();
 }
 console.log(`web: at 9 Mbit/s and 60 ms, first frame ${onLink.map((r) => r.first.toFixed(0)).join(", ")} ms, ` +
