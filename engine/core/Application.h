@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/NamedEnum.h"
+
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
@@ -100,3 +102,12 @@ public:
 };
 
 }  // namespace engine
+
+namespace engine::reflect {
+template <> struct EnumNames<SystemLanguage> {
+    static constexpr const char* kNames[] = {
+        "English", "Korean", "Chinese", "ChineseSimplified", "ChineseTraditional", "Japanese", "French",
+        "German", "Spanish", "Portuguese", "Italian", "Russian", "Arabic", "Dutch", "Polish",
+        "Turkish", "Swedish", "Other", "Unknown"};
+};
+}  // namespace engine::reflect

@@ -97,6 +97,7 @@ const Texture2D* TextLabel::Rebuild() {
 
     Key key;
     key.font = font_ ? font_->instanceId() : 0;
+    key.language = FontAsset::textLanguage();
     key.width = std::max(0, static_cast<int>(std::lround(box.width * scale)));
     key.height = std::max(0, static_cast<int>(std::lround(box.height * scale)));
     key.alignment = alignment;

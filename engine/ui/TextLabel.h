@@ -5,8 +5,9 @@
 // The text is ordered for display by the bidirectional algorithm, split
 // into runs of one script, and each run is drawn with the first font that
 // has its glyphs: the label's font, then that font's fallbacks, then the
-// asset Fonts/Default and its fallbacks. Arabic joins and runs right to
-// left; lines wrap at the rectangle's width.
+// asset Fonts/Default and its fallbacks (those made for the text language
+// first, see FontAsset). Arabic joins and runs right to left; lines wrap at
+// the rectangle's width.
 //
 // Markup: <font="NAME">...</font> draws the enclosed text with the font
 // asset Fonts/NAME (nested tags: the innermost wins, the outer ones and the
@@ -94,6 +95,7 @@ private:
     // checking an unchanged label copies no string).
     struct Key {
         std::uint64_t font = 0;
+        SystemLanguage language = SystemLanguage::Unknown;  // orders the fallbacks
         int pixelSize = 0, minPixelSize = 0, maxPixelSize = 0;
         int width = 0, height = 0;
         TextAlignment alignment = TextAlignment::TopLeft;

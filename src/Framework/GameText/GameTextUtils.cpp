@@ -25,6 +25,25 @@ GameLanguage GameTextUtils::FromSystemLanguage(engine::SystemLanguage language) 
     }
 }
 
+engine::SystemLanguage GameTextUtils::ToSystemLanguage(GameLanguage language) {
+    using engine::SystemLanguage;
+    switch (language) {
+        case GameLanguage::English: return SystemLanguage::English;
+        case GameLanguage::Korean: return SystemLanguage::Korean;
+        case GameLanguage::ChineseSimplified: return SystemLanguage::ChineseSimplified;
+        case GameLanguage::ChineseTraditional: return SystemLanguage::ChineseTraditional;
+        case GameLanguage::Japanese: return SystemLanguage::Japanese;
+        case GameLanguage::French: return SystemLanguage::French;
+        case GameLanguage::German: return SystemLanguage::German;
+        case GameLanguage::Spanish: return SystemLanguage::Spanish;
+        case GameLanguage::Portugues: return SystemLanguage::Portuguese;
+        case GameLanguage::Italian: return SystemLanguage::Italian;
+        case GameLanguage::Russian: return SystemLanguage::Russian;
+        case GameLanguage::Arabic: return SystemLanguage::Arabic;
+    }
+    return SystemLanguage::Unknown;
+}
+
 GameLanguage GameTextUtils::GetNextLanguage() {
     auto* controller = Components::Game::GameControllerBase::Instance();
     const int current = controller ? static_cast<int>(controller->language()) : 0;

@@ -21,6 +21,7 @@ using Framework::Components::Game::GameControllerBase;
 using Framework::GameText::GameFontComponent;
 using Framework::GameText::GameFontData;
 using Framework::GameText::GameLanguage;
+using Framework::GameText::GameLanguageName;
 using Framework::GameText::GameTextComponent;
 using Framework::GameText::GameTextSet;
 using Framework::GameText::GameTextUtils;
@@ -184,6 +185,32 @@ TEST_F(GameTextTest, FontComponentPicksEachLanguagesFaceOfTheCjkCollection) {
     auto* bare = engine::World::Get().FindObjectsOfType<GameFontComponent>().back();
     Frames(1);
     EXPECT_FALSE(bare->GetComponent<engine::TextLabel>()->font());
+}
+
+// The game's labels draw in its bold font, which has no ideographs: the
+// language's own face of the CJK collection draws them, in the forms its
+// readers know, and a label drawn before the switch is drawn again.
+TEST_F(GameTextTest, HanInALabelOfNoLanguageIsDrawnByTheLanguagesFace) {
+    GameControllerBase* controller = CreateController();
+    engine::TextLabel* label = MakeLabel("Go \u6B21", 300, 100, "Bold");
+    Frames(1);
+    struct Case {
+        GameLanguage language;
+        const char* font;
+    };
+    const Case cases[] = {{GameLanguage::ChineseTraditional, "NotoSansCJKTC"},
+                          {GameLanguage::Korean, "NotoSansCJKKR"},
+                          {GameLanguage::ChineseSimplified, "NotoSansCJKSC"},
+                          {GameLanguage::Japanese, "NotoSansCJKJP"},
+                          {GameLanguage::German, "NotoSansCJKJP"}};  // no face of its own: the first
+    for (const Case& c : cases) {
+        controller->set_language(c.language);
+        label->Rebuild();
+        const auto& runs = label->textLayout().runs;
+        ASSERT_EQ(runs.size(), 2u) << GameLanguageName(c.language);
+        EXPECT_EQ(runs[0].font->name(), "Bold");
+        EXPECT_EQ(runs[1].font->name(), c.font) << GameLanguageName(c.language);
+    }
 }
 
 TEST_F(GameTextTest, ComponentsWithoutALabelRaiseTheMissingComponentErrorAndStaySubscribed) {

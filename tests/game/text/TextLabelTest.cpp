@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "TextSupport.h"
@@ -130,6 +131,45 @@ TEST_F(TextLabelTest, CjkFontAssetsDrawWithTheirOwnFaceOfTheCollection) {
         drawings.insert(alpha);
     }
     EXPECT_EQ(drawings.size(), 4u);
+}
+
+// The fallbacks made for the text language move ahead of those made for
+// another; fallbacks made for no language, and the chain's first font, stay.
+TEST_F(TextLabelTest, FallbacksMadeForTheTextLanguageComeFirst) {
+    using engine::SystemLanguage;
+    const std::string file = Font("DejaVuSans").file();
+    std::vector<std::unique_ptr<FontAsset>> owned;
+    auto make = [&](const char* name, SystemLanguage language) {
+        owned.push_back(std::make_unique<FontAsset>());
+        owned.back()->set_name(name);
+        owned.back()->set_file(file);
+        owned.back()->language = language;
+        return owned.back().get();
+    };
+    FontAsset* root = make("root", SystemLanguage::Japanese);
+    FontAsset* plain = make("plain", SystemLanguage::Unknown);
+    FontAsset* ja = make("ja", SystemLanguage::Japanese);
+    FontAsset* ko = make("ko", SystemLanguage::Korean);
+    FontAsset* sc = make("sc", SystemLanguage::ChineseSimplified);
+    root->fallbacks = {engine::Ref<FontAsset>(ja), engine::Ref<FontAsset>(plain), engine::Ref<FontAsset>(ko),
+                       engine::Ref<FontAsset>(sc)};
+    struct Case {
+        SystemLanguage language;
+        const char* chain;
+    };
+    const Case cases[] = {{SystemLanguage::Unknown, "root ja plain ko sc"},
+                          {SystemLanguage::English, "root ja plain ko sc"},
+                          {SystemLanguage::Korean, "root ko plain ja sc"},
+                          {SystemLanguage::ChineseSimplified, "root sc plain ja ko"},
+                          {SystemLanguage::Japanese, "root ja plain ko sc"}};
+    for (const Case& c : cases) {
+        FontAsset::set_textLanguage(c.language);
+        std::vector<const FontAsset*> chain;
+        root->AppendFallbackChain(chain);
+        std::string names;
+        for (const FontAsset* font : chain) names += (names.empty() ? "" : " ") + font->name();
+        EXPECT_EQ(names, c.chain) << static_cast<int>(c.language);
+    }
 }
 
 TEST_F(TextLabelTest, FontTagSwitchesFontsForTheEnclosedTextAndNests) {

@@ -21,6 +21,7 @@
 #include "engine/platform/DateText.h"
 #include "engine/platform/Haptics.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/FontAsset.h"
 #include "engine/ui/Gui.h"
 
 namespace Framework::Components::Game {
@@ -77,6 +78,7 @@ void GameControllerBase::OnDestroy() {
 void GameControllerBase::OnStart() {
     PlayerDataBase& data = record();
     if (!data.hasLanguageChanged) set_language(GameText::GameTextUtils::GetSystemLanguage());
+    engine::FontAsset::set_textLanguage(GameText::GameTextUtils::ToSystemLanguage(data.language));
     set_sound(data.sound);
     if (data.firstPlayedDate.empty()) data.firstPlayedDate = DateTextOfNow();
     startedTime = DateTextOfNow();
@@ -251,6 +253,7 @@ GameText::GameLanguage GameControllerBase::language() const { return record().la
 
 void GameControllerBase::set_language(GameText::GameLanguage language) {
     record().language = language;
+    engine::FontAsset::set_textLanguage(GameText::GameTextUtils::ToSystemLanguage(language));
     if (!Events::OnLanguageChanged.empty()) Events::OnLanguageChanged.Invoke();
 }
 
