@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints what the page downloads: each file uncompressed and its gzip and
 # brotli twins (written by publish.sh; the server sends the brotli one to a
-# browser that takes it), and fails when the page passes the budget a phone
-# on a slow link can take (25 MB uncompressed, 4 MB sent as brotli); a gzip
-# total over 4 MB is told.
+# browser that takes it, else the gzip one), and fails when the page passes
+# the budget a phone on a slow link can take: 25 MB uncompressed, 4 MB sent
+# as brotli or as gzip.
 set -euo pipefail
 dir=$1
 raw=0 gz=0 br=0
@@ -16,5 +16,5 @@ for f in index.html shell.js parcel.js parcel.wasm parcel.data sw.js manifest.we
     raw=$((raw + r)) gz=$((gz + z)) br=$((br + b))
 done
 printf 'web: %-22s %10d bytes, %10d gzip, %10d brotli\n' total "$raw" "$gz" "$br"
-(( gz <= 4000000 )) || echo "web: $gz bytes gzip, over 4 MB (a browser without brotli gets that)" >&2
-(( raw <= 25000000 && br <= 4000000 )) || { echo "web: over the download budget (25 MB, 4 MB sent as brotli)" >&2; exit 1; }
+(( raw <= 25000000 && gz <= 4000000 && br <= 4000000 )) ||
+    { echo "web: over the download budget (25 MB, 4 MB sent as gzip or brotli)" >&2; exit 1; }

@@ -1,7 +1,9 @@
 // Every text the game can show has its glyphs: each text of the tables in
 // every language, as it is and upper-cased, laid out as a label in each of
 // the game's fonts lays it out, and as an achievement's toast. A missing glyph draws as an
-// empty box ("▯ Every receiver reached").
+// empty box ("▯ Every receiver reached"). In a language with faces of its own
+// (Japanese, Korean, the two Chinese), its ideographs, kana and hangul are
+// drawn by its own face wherever the label did not choose a face itself.
 //
 // With PARCEL_FONT_ROOT set to the browser build's file tree (build-web/root,
 // made by tools/web/pack-assets.sh) the fonts are read from there instead: the
@@ -18,6 +20,7 @@
 
 #include "Framework/GameText/GameLanguage.h"
 #include "Framework/GameText/GameTextSet.h"
+#include "Framework/GameText/GameTextUtils.h"
 #include "Scripts/AchievementTracker.h"
 #include "TextSupport.h"
 #include "engine/ui/text/TextCase.h"
@@ -26,6 +29,7 @@
 using Framework::GameText::GameLanguage;
 using Framework::GameText::GameLanguageName;
 using Framework::GameText::GameTextSet;
+using Framework::GameText::GameTextUtils;
 
 namespace {
 
@@ -40,6 +44,18 @@ protected:
                 names.push_back(std::filesystem::relative(entry.path(), root).replace_extension().generic_string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The runs of the scripts whose characters differ in form from one
+    // language to another that a face made for another language draws.
+    static std::string ForeignRuns(const engine::text::TextLayout& layout, engine::SystemLanguage language) {
+        std::string out;
+        for (const auto& run : layout.runs) {
+            using engine::text::Script;
+            if (run.script != Script::Han && run.script != Script::Kana && run.script != Script::Hangul) continue;
+            if (run.font->language != language) out += " " + run.font->name() + ":\"" + run.text + "\"";
+        }
+        return out;
     }
 
     static std::string Codes(const std::u32string& missing) {
@@ -66,40 +82,56 @@ TEST_F(GlyphCoverageTest, EveryTextOfEveryLanguageAndEveryToastHasItsGlyphs) {
             font->set_file(cut);
         }
     }
-    // A label draws with its font's chain and then the default font's (as
-    // TextLabel builds it); a toast with the default font's.
-    std::vector<const engine::FontAsset*> toastFonts;
-    Font("Default").AppendFallbackChain(toastFonts);
-    std::vector<std::pair<std::string, std::vector<const engine::FontAsset*>>> labelFonts;
-    for (const engine::FontAsset* font : faces) {
-        std::vector<const engine::FontAsset*> chain;
-        font->AppendFallbackChain(chain);
-        Font("Default").AppendFallbackChain(chain);
-        labelFonts.emplace_back(font->name(), std::move(chain));
-    }
-
     const std::vector<std::string> texts = AssetsIn("Texts");
     ASSERT_GE(texts.size(), 20u);
-    int checked = 0;
-    for (const std::string& name : texts) {
-        const auto& set = engine::Assets::DataAs<GameTextSet>(name);
-        for (int l = 0; l < Framework::GameText::kGameLanguageCount; ++l) {
-            const auto language = static_cast<GameLanguage>(l);
+    int checked = 0, regionalChecked = 0;
+    for (int l = 0; l < Framework::GameText::kGameLanguageCount; ++l) {
+        const auto language = static_cast<GameLanguage>(l);
+        const engine::SystemLanguage tag = GameTextUtils::ToSystemLanguage(language);
+        // The game orders every chain for its language before drawing.
+        engine::FontAsset::set_textLanguage(tag);
+        const bool hasOwnFaces = std::any_of(faces.begin(), faces.end(),
+                                             [tag](const engine::FontAsset* f) { return f->language == tag; });
+        // A label draws with its font's chain and then the default font's (as
+        // TextLabel builds it); a toast with the default font's.
+        std::vector<const engine::FontAsset*> toastFonts;
+        Font("Default").AppendFallbackChain(toastFonts);
+        std::vector<std::pair<const engine::FontAsset*, std::vector<const engine::FontAsset*>>> labelFonts;
+        for (const engine::FontAsset* font : faces) {
+            std::vector<const engine::FontAsset*> chain;
+            font->AppendFallbackChain(chain);
+            Font("Default").AppendFallbackChain(chain);
+            labelFonts.emplace_back(font, std::move(chain));
+        }
+        // Characters that several languages write in different forms are
+        // drawn by the language's own face, unless the label chose a face
+        // made for some language itself.
+        auto regional = [&](const engine::text::TextLayout& layout, const engine::FontAsset* labelFont) {
+            if (!hasOwnFaces || labelFont->language != engine::SystemLanguage::Unknown) return std::string();
+            ++regionalChecked;
+            return ForeignRuns(layout, tag);
+        };
+
+        for (const std::string& name : texts) {
+            const auto& set = engine::Assets::DataAs<GameTextSet>(name);
             const std::string text = set.GetTextByLanguage(language);
             const std::string where = name + " in " + GameLanguageName(language);
             for (const std::string& shown : {text, engine::text::ToUpper(text)}) {
                 for (const auto& [font, chain] : labelFonts) {
                     const auto layout = engine::text::LayOut({{shown, chain}}, 32, 0);
-                    EXPECT_EQ(Codes(layout.missingGlyphs), "") << where << " in " << font << ": \"" << shown << "\"";
+                    EXPECT_EQ(Codes(layout.missingGlyphs), "") << where << " in " << font->name() << ": \"" << shown << "\"";
+                    EXPECT_EQ(regional(layout, font), "") << where << " in " << font->name() << ": \"" << shown << "\"";
                     ++checked;
                 }
             }
             const std::string toast = AchievementTracker::ToastText(text);
             const auto layout = engine::text::LayOut({{toast, toastFonts}}, 32, 0);
             EXPECT_EQ(Codes(layout.missingGlyphs), "") << where << " as a toast: \"" << toast << "\"";
+            EXPECT_EQ(regional(layout, &Font("Default")), "") << where << " as a toast: \"" << toast << "\"";
         }
     }
     EXPECT_GE(checked, int(texts.size()) * Framework::GameText::kGameLanguageCount * 2 * int(faces.size()));
+    EXPECT_GE(regionalChecked, int(texts.size()) * 4 * 2);  // the CJK languages, at least once a text
 }
 
 // A character that no font has is reported, once for the whole run, with the text it is in.
