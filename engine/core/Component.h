@@ -54,6 +54,12 @@ protected:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
 
+    // Not a lifecycle moment: the component's object has joined the world (a
+    // loaded scene, a copy, a new object), once, before any moment of its
+    // own. Templates never join, so a module that keeps a registry of live
+    // components adds them here.
+    virtual void OnJoinWorld() {}
+
 private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

@@ -126,7 +126,10 @@ void World::Enroll(std::unique_ptr<GameObject> object, int sceneHandle) {
     go.inWorld_ = true;
     go.isTemplate_ = false;
     go.sceneHandle_ = sceneHandle;
-    for (auto& c : go.components_) components_.push_back(c.get());
+    for (auto& c : go.components_) {
+        components_.push_back(c.get());
+        c->OnJoinWorld();
+    }
     objects_.push_back(std::move(object));
 }
 
@@ -307,6 +310,7 @@ void World::OnParentChanged(GameObject& object, bool wasActive) {
 
 void World::OnComponentAdded(Component& component) {
     components_.push_back(&component);
+    component.OnJoinWorld();
     if (component.gameObject().activeInHierarchy()) Wake(component);
 }
 

@@ -6,26 +6,30 @@
 
 namespace engine {
 namespace {
-// Never destroyed: templates held in other statics unregister during exit.
+// Never destroyed: a world held in another static lets go of its objects during exit.
 std::vector<Renderable*>& Registry() {
     static auto* registry = new std::vector<Renderable*>();
     return *registry;
 }
 }  // namespace
 
-Renderable::Renderable() {
-    auto& registry = Registry();
-    registryIndex_ = registry.size();
-    registry.push_back(this);
-}
+Renderable::Renderable() = default;
 
 Renderable::~Renderable() {
+    if (registryIndex_ == kUnregistered) return;
     // Swap-remove keeps unregistering constant-time.
     auto& registry = Registry();
     Renderable* last = registry.back();
     registry[registryIndex_] = last;
     last->registryIndex_ = registryIndex_;
     registry.pop_back();
+}
+
+void Renderable::OnJoinWorld() {
+    if (registryIndex_ != kUnregistered) return;
+    auto& registry = Registry();
+    registryIndex_ = registry.size();
+    registry.push_back(this);
 }
 
 bool Renderable::livesOnCanvas() const { return CanvasPass::LivesOnCanvas(gameObject()); }
@@ -39,10 +43,7 @@ void Renderable::CollectAll(DrawList& out) {
     const std::size_t count = registry.size();
     for (std::size_t i = 0; i < count && i < registry.size(); ++i) {
         Renderable* r = registry[i];
-        // The flag first: a game holds many templates (every level), and walking
-        // each of their renderables up its parents every frame costs more than the drawing.
-        if (r->gameObject().isTemplate() || !r->isActiveAndEnabled()) continue;
-        r->CollectDraws(out);
+        if (r->isActiveAndEnabled()) r->CollectDraws(out);
     }
 }
 

@@ -111,9 +111,10 @@ private:
 };
 
 // Base of everything drawn in the 3D view. Abstract: subclasses implement
-// CollectDraws. Renderables know each other from construction to
-// destruction; the renderer draws the ones that are active and enabled and
-// not part of a template.
+// CollectDraws. Renderables know each other from the moment their object
+// joins the world to their destruction, so templates (every level, the
+// package, the effects, kept by the asset store) are never among them; the
+// renderer draws the ones that are active and enabled.
 class Renderable : public Component {
     PARCEL_TYPE(Renderable, ::engine::Component)
 public:
@@ -130,13 +131,18 @@ public:
     // True when this object or an ancestor carries a Canvas.
     bool livesOnCanvas() const;
 
-    // Every Renderable that exists (templates and inactive ones included), in no particular order.
+    // Every Renderable of the world, inactive ones included and templates
+    // not, in no particular order.
     static const std::vector<Renderable*>& All();
     // Asks every active, enabled Renderable of the world for its draws.
     static void CollectAll(DrawList& out);
 
+protected:
+    void OnJoinWorld() final;
+
 private:
-    std::size_t registryIndex_ = 0;
+    static constexpr std::size_t kUnregistered = static_cast<std::size_t>(-1);
+    std::size_t registryIndex_ = kUnregistered;
 };
 
 }  // namespace engine
