@@ -88,7 +88,9 @@ void SetBlend(BlendMode blend) {
 
 class GlRenderer final : public PlannedRenderer {
 public:
-    explicit GlRenderer(const GlRendererOptions& options) : PlannedRenderer(options.shadowMapSize), options_(options) {}
+    // The GL functions must be loaded: the shadow map's largest size is the device's as well.
+    explicit GlRenderer(const GlRendererOptions& options)
+        : PlannedRenderer(std::min(options.maxShadowMapSize, MaxTextureSize())), options_(options) {}
 
     ~GlRenderer() override {
         Texture2D::SetUploadHook({});
@@ -138,11 +140,10 @@ public:
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-        // Shadow map: a depth texture compared in the shader with linear filtering.
+        // Shadow map: a depth texture compared in the shader with linear
+        // filtering, sized for the quality setting now and again whenever it changes.
         GenTextures(1, &shadowTexture_);
-        BindTexture(GL_TEXTURE_2D, shadowTexture_);
-        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options_.shadowMapSize, options_.shadowMapSize, 0,
-                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        SizeShadowMap(shadowMapSize());
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -241,8 +242,9 @@ protected:
     void DrawShadows(const PassPlan& pass, const FrameLighting& lighting) override {
         ActiveTexture(GL_TEXTURE1);
         BindTexture(GL_TEXTURE_2D, 0);
+        if (lighting.shadowMapSize != shadowTextureSize_) SizeShadowMap(lighting.shadowMapSize);
         BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-        Viewport(0, 0, options_.shadowMapSize, options_.shadowMapSize);
+        Viewport(0, 0, shadowTextureSize_, shadowTextureSize_);
         Disable(GL_SCISSOR_TEST);
         Disable(GL_BLEND);
         Enable(GL_DEPTH_TEST);
@@ -301,7 +303,7 @@ protected:
         UniformMatrix4fv(lit["uLightViewProjection"], 1, GL_FALSE, glm::value_ptr(lighting.lightViewProjection));
         Uniform1f(lit["uShadowNormalOffset"], lighting.shadowTexelWorld * 1.5f);
         Uniform1f(lit["uShadows"], lighting.shadows ? 1.0f : 0.0f);
-        const float texel = 1.0f / static_cast<float>(options_.shadowMapSize);
+        const float texel = 1.0f / static_cast<float>(std::max(lighting.shadowMapSize, 1));
         Uniform2f(lit["uShadowTexel"], texel, texel);
         if (lighting.light) {
             const Vector3 d = lighting.light->direction();
@@ -528,6 +530,21 @@ private:
         return true;
     }
 
+    static int MaxTextureSize() {
+        GLint size = 0;
+        GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        return size > 0 ? size : 2048;
+    }
+
+    // New storage for the shadow map, left bound to the first texture unit;
+    // the framebuffer keeps it attached.
+    void SizeShadowMap(int size) {
+        ActiveTexture(GL_TEXTURE0);
+        BindTexture(GL_TEXTURE_2D, shadowTexture_);
+        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        shadowTextureSize_ = size;
+    }
+
     void UploadInstances(const PassPlan& pass) {
         BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         StreamInto(GL_ARRAY_BUFFER, instanceCapacity_, pass.instances.data(),
@@ -634,6 +651,7 @@ private:
     Program unlit_, depth_, sky_, screen_;
     GLuint instanceBuffer_ = 0, emptyVao_ = 0, whiteTexture_ = 0;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
+    int shadowTextureSize_ = 0;
     GLuint screenVao_ = 0, screenBuffer_ = 0;
     GLuint guiVao_ = 0, guiVertexBuffer_ = 0, guiIndexBuffer_ = 0;
     GLsizeiptr instanceCapacity_ = 0, screenCapacity_ = 0, guiVertexCapacity_ = 0, guiIndexCapacity_ = 0;

@@ -11,7 +11,9 @@ namespace {
 
 class NullRenderer final : public PlannedRenderer {
 public:
-    explicit NullRenderer(const NullRendererOptions& options) : PlannedRenderer(2048), options_(options) {}
+    // Plans as the OpenGL renderer with its default options would.
+    explicit NullRenderer(const NullRendererOptions& options)
+        : PlannedRenderer(GlRendererOptions{}.maxShadowMapSize), options_(options) {}
     const char* name() const override { return "null"; }
     void RenderFrame() override {
         if (options_.planDraws) {

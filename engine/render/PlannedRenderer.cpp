@@ -54,6 +54,11 @@ Matrix4 PlannedRenderer::FitShadow(Vector3 direction, Vector3 centre, float radi
     return projection * view;
 }
 
+int PlannedRenderer::shadowMapSize() const {
+    return std::clamp(QualitySettings::shadowMapSize(), QualitySettings::kMinShadowMapSize,
+                      std::max(maxShadowMapSize_, QualitySettings::kMinShadowMapSize));
+}
+
 void PlannedRenderer::RenderFrame() {
     stats_ = RenderStats{};
     plan_.Collect();
@@ -77,9 +82,11 @@ void PlannedRenderer::RenderFrame() {
         ShadowBounds(*shadowCamera, lighting.light->shadowDistance, centre, radius);
         lighting.shadows = true;
         lighting.softShadows = QualitySettings::shadows() == ShadowQuality::All;
-        lighting.lightViewProjection = FitShadow(lighting.light->direction(), centre, radius, shadowMapSize_);
-        lighting.shadowTexelWorld = 2.0f * radius / static_cast<float>(shadowMapSize_);
+        lighting.shadowMapSize = shadowMapSize();
+        lighting.lightViewProjection = FitShadow(lighting.light->direction(), centre, radius, lighting.shadowMapSize);
+        lighting.shadowTexelWorld = 2.0f * radius / static_cast<float>(lighting.shadowMapSize);
         plan_.PlanShadows(shadowPass_);
+        if (observer_) observer_->OnShadows(shadowPass_, lighting);
         DrawShadows(shadowPass_, lighting);
         stats_.shadowDrawCalls = static_cast<int>(shadowPass_.batches.size());
         stats_.triangles += shadowPass_.triangles;
@@ -89,6 +96,7 @@ void PlannedRenderer::RenderFrame() {
         const Rect r = camera->pixelRect();
         if (r.width < 1.0f || r.height < 1.0f) continue;
         plan_.PlanCamera(*camera, cameraPass_);
+        if (observer_) observer_->OnCamera(*camera, cameraPass_, lighting);
         DrawCamera(*camera, cameraPass_, lighting);
         ++stats_.cameras;
         stats_.sceneDrawCalls += static_cast<int>(cameraPass_.batches.size());
@@ -101,6 +109,7 @@ void PlannedRenderer::RenderFrame() {
 
     Overlay::Produce();
     FramePlan::PlanOverlay(Overlay::queued(), overlay_);
+    if (observer_) observer_->OnOverlay(overlay_);
     DrawOverlay(overlay_);
     Overlay::Clear();
     stats_.overlayDrawCalls = static_cast<int>(overlay_.batches.size());

@@ -18,10 +18,27 @@ struct FrameLighting {
     bool softShadows = false;                   // read with the four-tap filter
     Matrix4 lightViewProjection{1.0f};          // world to the shadow map's clip space
     float shadowTexelWorld = 0.0f;              // one shadow-map texel in metres
+    int shadowMapSize = 0;                      // texels along each side of the map this frame
+};
+
+// Sees each pass of a frame as it goes to the backend, after its plan is
+// made and before it is drawn. A benchmark records a frame with it to replay
+// the same work without the engine; tests read what a frame planned.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void OnShadows(const PassPlan& pass, const FrameLighting& lighting) { (void)pass, (void)lighting; }
+    virtual void OnCamera(const Camera& camera, const PassPlan& pass, const FrameLighting& lighting) {
+        (void)camera, (void)pass, (void)lighting;
+    }
+    virtual void OnOverlay(const OverlayPlan& overlay) { (void)overlay; }
 };
 
 class PlannedRenderer : public Renderer {
 public:
+    // Null: nobody watches (the default). The observer must outlive its frames.
+    void set_observer(FrameObserver* observer) { observer_ = observer; }
+
     void RenderFrame() override;
     void RenderGui() override;
     const RenderStats& stats() const override { return stats_; }
@@ -30,9 +47,11 @@ public:
     // `centre`, snapped to whole shadow-map texels so that shadows do not
     // shimmer as the camera moves.
     static Matrix4 FitShadow(Vector3 lightDirection, Vector3 centre, float radius, int mapSize);
+    // The shadow map's size for this frame: the quality setting's, within what the device allows.
+    int shadowMapSize() const;
 
 protected:
-    explicit PlannedRenderer(int shadowMapSize) : shadowMapSize_(shadowMapSize) {}
+    explicit PlannedRenderer(int maxShadowMapSize) : maxShadowMapSize_(maxShadowMapSize) {}
 
     virtual void BeginFrameDraw() {}
     virtual void DrawShadows(const PassPlan& pass, const FrameLighting& lighting) = 0;
@@ -48,7 +67,8 @@ private:
     PassPlan cameraPass_;
     OverlayPlan overlay_;
     RenderStats stats_;
-    int shadowMapSize_;
+    int maxShadowMapSize_;
+    FrameObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

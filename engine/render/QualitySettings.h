@@ -5,7 +5,8 @@
 // Shadows are the costliest part of a lit pixel on a software rasteriser:
 // the soft filter reads the shadow map four times (each a two-by-two
 // comparison), the hard one once, and with shadows off the shadow map is
-// neither drawn nor read.
+// neither drawn nor read. The map's size sets the cost of drawing it: its
+// pixels are cleared and rasterised every frame whatever the screen's size.
 
 #include "engine/reflect/NamedEnum.h"
 
@@ -18,8 +19,16 @@ public:
     static ShadowQuality shadows() { return shadows_; }
     static void set_shadows(ShadowQuality value) { shadows_ = value; }
 
+    // Texels along each side of the shadow map. The renderer draws at most
+    // the size its device allows and at least kMinShadowMapSize.
+    static constexpr int kDefaultShadowMapSize = 2048;
+    static constexpr int kMinShadowMapSize = 16;
+    static int shadowMapSize() { return shadowMapSize_; }
+    static void set_shadowMapSize(int texels) { shadowMapSize_ = texels; }
+
 private:
     static inline ShadowQuality shadows_ = ShadowQuality::All;
+    static inline int shadowMapSize_ = kDefaultShadowMapSize;
 };
 
 }  // namespace engine

@@ -85,7 +85,9 @@ std::unique_ptr<Renderer> CreateNullRenderer(const NullRendererOptions& options 
 using GlProcLoader = void* (*)(const char* name);
 struct GlRendererOptions {
     bool gles = false;          // shaders get the "#version 300 es" prefix instead of "#version 330 core"
-    int shadowMapSize = 2048;
+    // The largest shadow map this renderer draws; QualitySettings picks the
+    // size each frame up to it.
+    int maxShadowMapSize = 4096;
     // Wait for the frame before the last one before drawing (keeps a desktop
     // driver from queueing frames ahead). A browser paces frames itself and
     // forbids waiting on the GPU.

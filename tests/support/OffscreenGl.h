@@ -16,7 +16,7 @@ struct OffscreenGl {
     std::string error;
 
     // The default size is the game's: a phone held upright.
-    explicit OffscreenGl(int width = 540, int height = 960, int shadowMapSize = 0) {
+    explicit OffscreenGl(int width = 540, int height = 960, int maxShadowMapSize = 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         engine::WindowOptions options;
@@ -29,7 +29,7 @@ struct OffscreenGl {
         if (!window) return;
         engine::GlRendererOptions rendererOptions;
         rendererOptions.gles = window->gles();
-        if (shadowMapSize > 0) rendererOptions.shadowMapSize = shadowMapSize;
+        if (maxShadowMapSize > 0) rendererOptions.maxShadowMapSize = maxShadowMapSize;
         renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, rendererOptions, error);
     }
     ~OffscreenGl() {

@@ -10,6 +10,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/PlannedRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StretchDeformer.h"
@@ -163,6 +164,42 @@ TEST_F(GlRendererTest, ShadowQualityDisableDrawsNoShadow) {
         }
     }
     engine::QualitySettings::set_shadows(engine::ShadowQuality::All);
+}
+
+// The shadow map follows the quality's size from frame to frame, shrinking
+// and growing again up to the renderer's limit, and still holds the caster's
+// shadow at every size.
+TEST_F(GlRendererTest, ShadowMapTakesTheQualitysSizeEachFrame) {
+    struct SeenSize : engine::FrameObserver {
+        int size = 0;
+        void OnShadows(const engine::PassPlan&, const engine::FrameLighting& lighting) override {
+            size = lighting.shadowMapSize;
+        }
+    } seen;
+    auto& planned = dynamic_cast<engine::PlannedRenderer&>(renderer());
+    planned.set_observer(&seen);
+    auto white = MakeMaterial(Color(1, 1, 1), "Lit");
+    auto* sun = engine::World::Get().CreateGameObject("Sun");
+    sun->transform().set_eulerAngles({60, 0, 0});
+    sun->AddComponent<engine::Light>()->shadowStrength = 1.0f;
+    engine::Camera* camera = AddCamera({0, 10, 0}, {90, 0, 0});
+    AddMesh("Plane", {0, 0, 0}, white.get(), {20, 1, 20})->castShadows = false;
+    AddMesh("Box", {0, 2, 0}, white.get(), {2, 0.2f, 2});
+    const auto [cx, cy] = ScreenOf(*camera, {0, 0, 1.8f});
+    const auto [ox, oy] = ScreenOf(*camera, {4, 0, 1.8f});
+    // The tests' renderer draws at most 1024 texels a side.
+    const struct {
+        int asked, drawn;
+    } cases[] = {{1024, 1024}, {512, 512}, {2048, 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        engine::QualitySettings::set_shadowMapSize(c.asked);
+        Render();
+        EXPECT_EQ(seen.size, c.drawn);
+        EXPECT_LT(Pixel(cx, cy).r + 60, Pixel(ox, oy).r) << Pixel(cx, cy) << " vs " << Pixel(ox, oy);
+    }
+    planned.set_observer(nullptr);
+    engine::QualitySettings::set_shadowMapSize(engine::QualitySettings::kDefaultShadowMapSize);
 }
 
 TEST_F(GlRendererTest, SkyGradientRunsFromHorizonToTop) {

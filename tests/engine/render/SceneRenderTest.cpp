@@ -2,6 +2,7 @@
 // templates combine primitives, and the null renderer plans what the OpenGL
 // one draws.
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/PlannedRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StretchDeformer.h"
@@ -105,14 +108,25 @@ TEST_F(NullRendererTest, DrainsTheOverlayAndAsksOnlyActiveEnabledRenderables) {
     EXPECT_TRUE(engine::Overlay::queued().empty());
 }
 
+// Whether a renderable is among those the renderer walks each frame.
+bool Registered(const engine::Renderable* r) {
+    const auto& all = engine::Renderable::All();
+    return std::find(all.begin(), all.end(), r) != all.end();
+}
+
 TEST_F(NullRendererTest, TemplateCopiesBatchWithEachOtherNotTheTemplate) {
     AddCamera();
     engine::GameObject& tree = engine::Assets::Template("RenderTree");
-    ASSERT_EQ(tree.GetComponentsInChildren<engine::MeshRenderer>(true).size(), 3u);
+    const auto parts = tree.GetComponentsInChildren<engine::MeshRenderer>(true);
+    ASSERT_EQ(parts.size(), 3u);
     Frames(1);
-    EXPECT_EQ(null_->stats().drawItems, 0);  // the template itself is never drawn
-    engine::Instantiate(tree)->transform().set_position({-2, 0, 0});
+    EXPECT_EQ(null_->stats().drawItems, 0);  // the template itself is never drawn, nor even walked
+    for (const auto* r : parts) EXPECT_FALSE(Registered(r));
+    engine::GameObject* left = engine::Instantiate(tree);
+    left->transform().set_position({-2, 0, 0});
     engine::Instantiate(tree)->transform().set_position({2, 0, 0});
+    for (const auto* r : left->GetComponentsInChildren<engine::MeshRenderer>(true)) EXPECT_TRUE(Registered(r));
+    for (const auto* r : parts) EXPECT_FALSE(Registered(r));
     Frames(1);
     const engine::RenderStats& s = null_->stats();
     EXPECT_EQ(s.drawItems, 6);
@@ -120,6 +134,67 @@ TEST_F(NullRendererTest, TemplateCopiesBatchWithEachOtherNotTheTemplate) {
     // every size share the unit cone, so two calls.
     EXPECT_EQ(s.sceneDrawCalls, 2);
     EXPECT_EQ(s.shadowDrawCalls, 0);  // no light
+}
+
+// Renderables join the walk with their object's entry into the world, also
+// when added to a live object later, and leave it when destroyed; one added
+// to an object outside the world (a template being built) never joins.
+TEST_F(NullRendererTest, OnlyRenderablesInTheWorldAreWalked) {
+    const std::size_t before = engine::Renderable::All().size();
+    engine::GameObject* live = engine::World::Get().CreateGameObject("Live");
+    auto* first = live->AddComponent<Counting>();
+    auto detached = engine::World::CreateDetached("Built");
+    auto* outside = detached->AddComponent<Counting>();
+    Frames(1);
+    auto* later = live->AddComponent<Counting>();
+    Frames(1);
+    EXPECT_TRUE(Registered(first));
+    EXPECT_TRUE(Registered(later));
+    EXPECT_FALSE(Registered(outside));
+    EXPECT_EQ(engine::Renderable::All().size(), before + 2);
+    EXPECT_EQ(first->collected, 2);
+    EXPECT_EQ(later->collected, 1);
+    EXPECT_EQ(outside->collected, 0);
+    engine::Destroy(live);
+    Frames(1);
+    EXPECT_EQ(engine::Renderable::All().size(), before);
+}
+
+// The shadow pass's map size: the quality's, within the renderer's limits;
+// with shadows off there is no shadow pass at all.
+TEST_F(NullRendererTest, ShadowMapSizeFollowsTheQualityWithinLimits) {
+    struct Seen : engine::FrameObserver {
+        int passes = 0, size = 0;
+        void OnShadows(const engine::PassPlan&, const engine::FrameLighting& lighting) override {
+            ++passes;
+            size = lighting.shadowMapSize;
+        }
+    } seen;
+    dynamic_cast<engine::PlannedRenderer&>(*null_).set_observer(&seen);
+    AddCamera();
+    engine::World::Get().CreateGameObject("Sun")->AddComponent<engine::Light>();
+    engine::World::Get().CreateGameObject("Box")->AddComponent<engine::MeshRenderer>();
+    const struct {
+        engine::ShadowQuality shadows;
+        int asked, drawn;  // drawn 0: no shadow pass
+    } cases[] = {{engine::ShadowQuality::All, 2048, 2048},
+                 {engine::ShadowQuality::HardOnly, 1024, 1024},
+                 {engine::ShadowQuality::HardOnly, 1 << 20, engine::GlRendererOptions{}.maxShadowMapSize},
+                 {engine::ShadowQuality::HardOnly, 0, engine::QualitySettings::kMinShadowMapSize},
+                 {engine::ShadowQuality::Disable, 1024, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        engine::QualitySettings::set_shadows(c.shadows);
+        engine::QualitySettings::set_shadowMapSize(c.asked);
+        seen.passes = 0;
+        Frames(1);
+        EXPECT_EQ(seen.passes, c.drawn ? 1 : 0);
+        if (c.drawn) EXPECT_EQ(seen.size, c.drawn);
+        EXPECT_EQ(null_->stats().shadowDrawCalls, c.drawn ? 1 : 0);
+    }
+    engine::QualitySettings::set_shadows(engine::ShadowQuality::All);
+    engine::QualitySettings::set_shadowMapSize(engine::QualitySettings::kDefaultShadowMapSize);
+    dynamic_cast<engine::PlannedRenderer&>(*null_).set_observer(nullptr);
 }
 
 TEST_F(NullRendererTest, UnknownMeshNameIsReportedOnceAndDrawsNothing) {

@@ -241,10 +241,11 @@ TEST_F(QualityManagerTest, AuthoredPresets) {
         bool force;
         int resolution;
         engine::ShadowQuality shadows;  // what applying the preset sets
-    } cases[] = {{"Quality/Lowest", GameQuality::Lowest, true, 720, engine::ShadowQuality::Disable},
-                 {"Quality/Low", GameQuality::Low, true, 1280, engine::ShadowQuality::HardOnly},
-                 {"Quality/Medium", GameQuality::Medium, true, 1600, engine::ShadowQuality::HardOnly},
-                 {"Quality/Best", GameQuality::Best, false, 1920, engine::ShadowQuality::All}};
+        int shadowMapSize;              // 0: no shadows are drawn, whatever the size
+    } cases[] = {{"Quality/Lowest", GameQuality::Lowest, true, 720, engine::ShadowQuality::Disable, 0},
+                 {"Quality/Low", GameQuality::Low, true, 1280, engine::ShadowQuality::HardOnly, 1024},
+                 {"Quality/Medium", GameQuality::Medium, true, 1600, engine::ShadowQuality::HardOnly, 1024},
+                 {"Quality/Best", GameQuality::Best, false, 1920, engine::ShadowQuality::All, 2048}};
     for (const auto& c : cases) {
         auto& data = engine::Assets::DataAs<QualityDataBase>(c.path);
         EXPECT_EQ(data.quality, c.quality) << c.path;
@@ -252,10 +253,13 @@ TEST_F(QualityManagerTest, AuthoredPresets) {
         EXPECT_EQ(data.resolution, c.resolution) << c.path;
         engine::QualitySettings::set_shadows(c.shadows == engine::ShadowQuality::All ? engine::ShadowQuality::Disable
                                                                                       : engine::ShadowQuality::All);
+        engine::QualitySettings::set_shadowMapSize(4096);
         data.SetQuality();
         EXPECT_EQ(engine::QualitySettings::shadows(), c.shadows) << c.path;
+        if (c.shadowMapSize) EXPECT_EQ(engine::QualitySettings::shadowMapSize(), c.shadowMapSize) << c.path;
     }
     engine::QualitySettings::set_shadows(engine::ShadowQuality::All);
+    engine::QualitySettings::set_shadowMapSize(engine::QualitySettings::kDefaultShadowMapSize);
 }
 
 // The object the main scene carries, exactly as authored there.

@@ -84,7 +84,7 @@ TEST_F(WindowResolutionTest, GlRendererReportsItsDeviceWhileInstalled) {
     if (!Open(false)) GTEST_SKIP() << error_;
     engine::GlRendererOptions options;
     options.gles = window_->gles();
-    options.shadowMapSize = 256;
+    options.maxShadowMapSize = 256;
     renderer_ = engine::CreateGlRenderer(&engine::Window::GetProcAddress, options, error_);
     ASSERT_TRUE(renderer_) << error_;
     EXPECT_EQ(engine::Device::graphicsDeviceName(), "Null Device");  // not installed yet
