@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
+#include "GameInPlay.h"
+#include "ProcessCpu.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -13,22 +15,10 @@
 #include <fstream>
 #include <new>
 
-#include <filesystem>
-#include <unistd.h>
 
-#include "AutoPlayer.h"
-#include "InputSession.h"
 #include "Framework/Managers/Quality/QualityManager.h"
-#include "LevelStart.h"
-#include "LongestLevel.h"
-#include "Scripts/GameController.h"
-#include "Utils/DelayedCaller.h"
 #include "engine/assets/SceneManager.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Application.h"
-#include "engine/core/Random.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -79,14 +69,6 @@ Gl& SharedGl() {
         g.renderer = engine::CreateGlRenderer(&engine::Window::GetProcAddress, ro, g.error);
     }
     return *gl;
-}
-
-// CPU time of the whole process, the rasteriser's threads included: on a
-// busy machine it varies much less than the frame rate does.
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void Report(benchmark::State& state, const engine::Renderer& renderer, long frames, long allocations) {
@@ -218,51 +200,26 @@ void LevelInPlay(benchmark::State& state, bool longest) {
     Gl* opened = OpenGlFor(state);
     if (!opened) return;
     Gl& gl = *opened;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("parcel-bench-render-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    engine::FrameLoop::Reset();
-    engine::Application::set_persistentDataPath(dir.string());
-    engine::Audio::Open(engine::Audio::Mode::Silent);
-    engine::Random::InitState(static_cast<int>(InputSession::kFixedDtSeed));
-    gl.renderer->Install(engine::World::Get());
-    AutoPlayer bot;
-    engine::World::Get().hooks().input = [&bot] { bot.Step(); };
-    engine::SceneManager::LoadSceneNow("Main");
-    auto frame = [&] {
-        engine::FrameLoop::Run(1.0f / 60.0f);
-        gl.window->Swap();
-    };
-    if (longest) {
-        for (int i = 0; i < 600 && !(GameController::Instance()->state == GameController::State::Home &&
-                                     GameController::Instance()->currentLevel);
-             ++i)
-            frame();
-        LevelStart start(LongestLevel());
-        std::string error;
-        if (!start.Step(error)) state.SkipWithError(error.c_str());
-        state.counters["level"] = LongestLevel();
+    GameInPlay game(*gl.renderer, *gl.window);
+    const auto quality = static_cast<GameInPlay::GameQuality>(state.range(0));
+    std::string error;
+    if (!game.Start(longest, quality, error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    for (int i = 0; i < 600 && GameController::Instance()->state != GameController::State::Playing; ++i) frame();
-    // The preset under test, in place of the one this machine's processor gets.
-    using Framework::Managers::Quality::GameQuality;
-    const auto quality = static_cast<GameQuality>(state.range(0));
-    if (auto* manager = engine::FindObjectOfType<Framework::Managers::Quality::QualityManager>())
-        manager->ChangeQuality(quality);
+    if (longest) state.counters["level"] = game.level();
     state.SetLabel(std::string(Framework::Managers::Quality::GameQualityName(quality)) + " " +
                    std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()));
     long frames = 0;
     const long before = g_allocations.load();
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        frame();
+        game.Frame();
         ++frames;
     }
     Report(state, *gl.renderer, frames, g_allocations.load() - before);
     state.counters["process_cpu_ms"] = frames ? (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
-    state.counters["shots"] = bot.shots();
-    engine::FrameLoop::Reset();
-    std::filesystem::remove_all(dir);
+    state.counters["shots"] = game.shots();
 }
 // Best, and Low: the preset a slow machine gets.
 void BM_LevelInPlay_OpenGL(benchmark::State& state) { LevelInPlay(state, false); }
