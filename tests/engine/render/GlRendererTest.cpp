@@ -25,13 +25,33 @@ namespace {
 const Color32 kRed(255, 0, 0, 255);
 const Color32 kBlack(0, 0, 0, 255);
 
-class GlRendererTest : public GlRenderTest {};
-
 // Where a world point lands on screen, in whole pixels.
 std::pair<int, int> ScreenOf(const engine::Camera& camera, Vector3 world) {
     const Vector3 s = camera.WorldToScreenPoint(world);
     return {static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y))};
 }
+
+// Screen pixels of the shaded ground and of open ground.
+struct SlabScene {
+    std::pair<int, int> shaded, open;
+};
+
+class GlRendererTest : public GlRenderTest {
+protected:
+    // A sun, a camera looking straight down, a white ground that only
+    // receives and a slab 2 m above it that casts: the slab's shadow falls
+    // 1.15 m further along z, so the ground at z 1.8 is shaded and not
+    // hidden behind the slab.
+    SlabScene AddSlabOverGround(engine::Material& white) {
+        auto* sun = engine::World::Get().CreateGameObject("Sun");
+        sun->transform().set_eulerAngles({60, 0, 0});
+        sun->AddComponent<engine::Light>()->shadowStrength = 1.0f;
+        engine::Camera* camera = AddCamera({0, 10, 0}, {90, 0, 0});
+        AddMesh("Plane", {0, 0, 0}, &white, {20, 1, 20})->castShadows = false;
+        AddMesh("Box", {0, 2, 0}, &white, {2, 0.2f, 2});
+        return {ScreenOf(*camera, {0, 0, 1.8f}), ScreenOf(*camera, {4, 0, 1.8f})};
+    }
+};
 
 struct PlacementCase {
     const char* name;
@@ -136,27 +156,20 @@ TEST_F(GlRendererTest, ShadowFallsOnlyFromCastersOntoReceivers) {
 }
 
 TEST_F(GlRendererTest, ShadowQualityDisableDrawsNoShadow) {
-    // A slab's shadow on the ground (it falls 1.15 m further along z; the
-    // ground at z 1.8 is not hidden behind the slab) under each setting.
+    // The slab's shadow under each setting.
     struct Case {
         engine::ShadowQuality quality;
         bool shadowed;
     };
     auto white = MakeMaterial(Color(1, 1, 1), "Lit");
-    auto* sun = engine::World::Get().CreateGameObject("Sun");
-    sun->transform().set_eulerAngles({60, 0, 0});
-    sun->AddComponent<engine::Light>()->shadowStrength = 1.0f;
-    engine::Camera* camera = AddCamera({0, 10, 0}, {90, 0, 0});
-    AddMesh("Plane", {0, 0, 0}, white.get(), {20, 1, 20})->castShadows = false;
-    AddMesh("Box", {0, 2, 0}, white.get(), {2, 0.2f, 2});
-    const auto [cx, cy] = ScreenOf(*camera, {0, 0, 1.8f});
-    const auto [ox, oy] = ScreenOf(*camera, {4, 0, 1.8f});
+    const SlabScene slab = AddSlabOverGround(*white);
     for (const Case c : {Case{engine::ShadowQuality::Disable, false}, Case{engine::ShadowQuality::HardOnly, true},
                          Case{engine::ShadowQuality::All, true}}) {
         SCOPED_TRACE(static_cast<int>(c.quality));
         engine::QualitySettings::set_shadows(c.quality);
         Render();
-        const Color32 middle = Pixel(cx, cy), open = Pixel(ox, oy);
+        const Color32 middle = Pixel(slab.shaded.first, slab.shaded.second),
+                      open = Pixel(slab.open.first, slab.open.second);
         if (c.shadowed) {
             EXPECT_LT(middle.r + 60, open.r) << middle << " vs " << open;
         } else {
@@ -179,14 +192,7 @@ TEST_F(GlRendererTest, ShadowMapTakesTheQualitysSizeEachFrame) {
     auto& planned = dynamic_cast<engine::PlannedRenderer&>(renderer());
     planned.set_observer(&seen);
     auto white = MakeMaterial(Color(1, 1, 1), "Lit");
-    auto* sun = engine::World::Get().CreateGameObject("Sun");
-    sun->transform().set_eulerAngles({60, 0, 0});
-    sun->AddComponent<engine::Light>()->shadowStrength = 1.0f;
-    engine::Camera* camera = AddCamera({0, 10, 0}, {90, 0, 0});
-    AddMesh("Plane", {0, 0, 0}, white.get(), {20, 1, 20})->castShadows = false;
-    AddMesh("Box", {0, 2, 0}, white.get(), {2, 0.2f, 2});
-    const auto [cx, cy] = ScreenOf(*camera, {0, 0, 1.8f});
-    const auto [ox, oy] = ScreenOf(*camera, {4, 0, 1.8f});
+    const SlabScene slab = AddSlabOverGround(*white);
     // The tests' renderer draws at most 1024 texels a side.
     const struct {
         int asked, drawn;
@@ -196,7 +202,9 @@ TEST_F(GlRendererTest, ShadowMapTakesTheQualitysSizeEachFrame) {
         engine::QualitySettings::set_shadowMapSize(c.asked);
         Render();
         EXPECT_EQ(seen.size, c.drawn);
-        EXPECT_LT(Pixel(cx, cy).r + 60, Pixel(ox, oy).r) << Pixel(cx, cy) << " vs " << Pixel(ox, oy);
+        const Color32 shaded = Pixel(slab.shaded.first, slab.shaded.second),
+                      open = Pixel(slab.open.first, slab.open.second);
+        EXPECT_LT(shaded.r + 60, open.r) << shaded << " vs " << open;
     }
     planned.set_observer(nullptr);
     engine::QualitySettings::set_shadowMapSize(engine::QualitySettings::kDefaultShadowMapSize);
