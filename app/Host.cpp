@@ -167,8 +167,6 @@ int Host::Finish() {
         engine::Log::Error("[Parcel] The player data could not be saved at quit (" + engine::PlayerPrefs::path() +
                            "); see the error above.");
     if (engine::StopSignal::requested()) {
-        // Said now: what follows may yet be cut short by the signal's bound.
-        if (!saveLost) engine::StopSignal::Saved();
         engine::Log::Info(std::string("[Parcel] Stopped by ") + engine::StopSignal::name() +
                           (saveLost ? "; the quit step could not save." : "; the quit step's save is done."));
     }

@@ -33,7 +33,11 @@ int main(int argc, char** argv) {
         settings.window.offscreenWithoutDisplay = host.options().frames.has_value() || !host.options().screenshot.empty();
         settings.stop = &engine::StopSignal::flag();
         if (const int failed = host.Start(settings)) return failed;
-        while (host.Frame()) {
+        // The line tells whoever runs it (the tests, a supervisor) that the frames run.
+        if (host.Frame()) {
+            engine::Log::Debug("[Parcel] Running: the first frame is done; SIGINT, SIGTERM or SIGHUP ends the run.");
+            while (host.Frame()) {
+            }
         }
         code = host.Finish();
     }  // the host's backends close here

@@ -19,12 +19,11 @@ namespace {
 
 std::atomic<int> g_signal{0};
 std::atomic<bool> g_requested{false};
-std::atomic<bool> g_quitting{false};
-std::atomic<bool> g_saved{false};
 sem_t g_arrived;  // posted by the handler: the one thing a handler may do to wake a thread
 
 std::mutex g_mutex;
-std::condition_variable g_doneChanged;
+std::condition_variable g_stepChanged;
+bool g_quitting = false;  // under g_mutex, as g_done
 bool g_done = false;
 
 const char* NameOf(int signal) {
@@ -48,18 +47,13 @@ void Watch() {
     }
     std::unique_lock lock(g_mutex);
     const auto grace = std::chrono::duration<double>(StopSignal::kGraceSeconds);
-    if (g_doneChanged.wait_for(lock, grace, [] { return g_done; })) return;
-    const bool saved = g_saved;
-    const char* state = saved        ? "the quit step's save was done.\n"
-                        : g_quitting ? "the quit step's save did not finish; the store keeps what it had written before.\n"
-                                     : "a frame ran long, so the quit step did not run; the store keeps what it had "
-                                       "written before.\n";
-    const std::string line = std::string("[StopSignal] ") + NameOf(g_signal) + ": the run did not end within " +
+    if (g_stepChanged.wait_for(lock, grace, [] { return g_quitting || g_done; })) return;
+    const std::string line = std::string("[StopSignal] ") + NameOf(g_signal) + ": the run did not reach its quit step within " +
                              std::to_string(static_cast<int>(StopSignal::kGraceSeconds * 1000)) +
-                             " ms, so it ends now; " + state;
+                             " ms (a frame ran long), so it ends now; the store keeps what it had written before.\n";
     // The log belongs to the main thread, which is busy: straight to standard error.
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    ::_exit(saved ? 0 : 1);
+    ::_exit(1);
 }
 
 }  // namespace
@@ -86,16 +80,20 @@ const std::atomic<bool>& StopSignal::flag() { return g_requested; }
 
 const char* StopSignal::name() { return NameOf(g_signal); }
 
-void StopSignal::Quitting() { g_quitting = true; }
-
-void StopSignal::Saved() { g_saved = true; }
+void StopSignal::Quitting() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_quitting = true;
+    }
+    g_stepChanged.notify_all();
+}
 
 void StopSignal::Done() {
     {
         std::lock_guard lock(g_mutex);
         g_done = true;
     }
-    g_doneChanged.notify_all();
+    g_stepChanged.notify_all();
 }
 
 }  // namespace engine

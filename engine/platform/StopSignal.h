@@ -5,11 +5,16 @@
 // after the frame and ends the run the ordinary way, so the quit step saves
 // the player record. A frame that runs long must not hold the process,
 // though: a watchdog thread gives the host kGraceSeconds from the signal to
-// get through its shutdown (Done). Past that it writes one line to standard
-// error saying how far the shutdown got (Quitting, Saved) and ends the
-// process at once: with code 0 when the record was saved, else 1. What the
-// store committed before is kept either way; an SQLite store survives an
-// abrupt end as it survives kill -9.
+// reach its quit step (Quitting). Past that it writes one line to standard
+// error and ends the process at once with code 1. What the store committed
+// before is kept; an SQLite store survives an abrupt end as it survives
+// kill -9.
+//
+// Once the quit step has begun, the shutdown is the ordinary one and the
+// watchdog stands down: each wait in it has a bound of its own (the store's
+// wait for its lock, the analytics session's last send), so a save that
+// cannot land is reported as such and the exit code says so, never cut off
+// half-way by a second clock.
 //
 // The browser has no signals: its host never installs this.
 
@@ -29,11 +34,10 @@ public:
     static const std::atomic<bool>& flag();
     // Its name ("SIGTERM", "SIGINT", "SIGHUP"); "" before one arrives.
     static const char* name();
-    // The host's frames are over and its quit step begins (the record's save).
+    // The host's frames are over and its quit step begins (the record's save);
+    // the watchdog stands down.
     static void Quitting();
-    // The host has saved the player record after the stop request.
-    static void Saved();
-    // The host is through its shutdown; the watchdog stands down.
+    // The host is through its shutdown.
     static void Done();
 };
 

@@ -45,10 +45,14 @@ struct AssetRoot {
     }
 };
 
-// How long a stop signal leaves the shutdown, as its line says it.
+// How long a stop signal leaves the frames, as its line says it.
 std::string GraceText() { return std::to_string(static_cast<int>(engine::StopSignal::kGraceSeconds * 1000)) + " ms"; }
 
-const char* kNoneSaved = "[PlayerDataManager] Player Data Load Failed , There is none saved playerdata.";
+// With --verbose, the line that says the first frame is done and a stop signal is heard.
+const char* kRunning = "[Parcel] Running:";
+// The main scene's start-up is through its last write to the store (the
+// local player's id) and the frames that follow are short.
+const char* kStartedUp = "[SocialManager] Authentication succeed.";
 
 class BadInputTest : public ::testing::Test {
 protected:
@@ -139,7 +143,7 @@ TEST_F(BadInputTest, HangUpSavesAndExitsLikeTerminate) {
         SCOPED_TRACE(signal);
         fs::remove_all(dir_ / "data");
         Start(Endless());
-        ASSERT_TRUE(WaitForOutput(kNoneSaved)) << Output();
+        ASSERT_TRUE(WaitForOutput(kStartedUp)) << Output();
         ::kill(pid_, signal);
         EXPECT_EQ(Finish(), 0) << Output();
         engine::KeyValueStore store;
@@ -153,7 +157,7 @@ TEST_F(BadInputTest, HangUpSavesAndExitsLikeTerminate) {
 
 TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     Start(Endless());
-    ASSERT_TRUE(WaitForOutput(kNoneSaved)) << Output();
+    ASSERT_TRUE(WaitForOutput(kStartedUp)) << Output();
     // Another program holding the store's write lock makes every write fail
     // once the game's wait for the lock runs out. A write still under way
     // is waited out before the lock is taken.
@@ -166,12 +170,12 @@ TEST_F(BadInputTest, ASaveThatFailsAtQuitEndsWithAnError) {
     EXPECT_EQ(Finish(), 1) << Output();
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    // The wait for the lock may outlast the bound a stop signal sets on the
-    // shutdown; either way the run says the save did not land.
-    const bool failed = Output().find("[Parcel] The player data could not be saved at quit") != std::string::npos;
-    const bool cut = Output().find("[StopSignal] SIGTERM: the run did not end within " + GraceText() +
-                                   ", so it ends now; the quit step's save did not finish;") != std::string::npos;
-    EXPECT_TRUE(failed || cut) << Output();
+    // The quit step waits out the store's lock and reports the save it could
+    // not make; the stop signal's bound is over once the quit step begins.
+    const std::string out = Output();
+    EXPECT_NE(out.find("[Parcel] The player data could not be saved at quit"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Parcel] Stopped by SIGTERM; the quit step could not save."), std::string::npos) << out;
+    EXPECT_EQ(out.find("[StopSignal]"), std::string::npos) << out;
 }
 
 TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
@@ -203,10 +207,10 @@ TEST_F(BadInputTest, ABrokenSceneEndsTheRunWithCode1AndNamesTheFile) {
 }
 
 // A scene whose frames run long (700 bodies in one spot, all in
-// contact) cannot hold off a stop: SIGTERM and SIGINT end the run, and the
-// log says whether the quit step saved. How long the frames take is up to
-// the machine, so either ending is right; the limit only keeps a hang from
-// stalling the suite.
+// contact) cannot hold off a stop: SIGTERM and SIGINT end the run. How long
+// the frames take is up to the machine, so either ending is right: the quit
+// step reached and the record saved (code 0), or the run cut short before
+// it (code 1). The limit only keeps a hang from stalling the suite.
 TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
     const fs::path assets = dir_ / "assets";
     fs::create_directories(assets / "Scenes");
@@ -221,21 +225,20 @@ TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
     const AssetRoot root(assets);
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        Start({"--headless", "--scene", "Crowd", "--fixed-dt", "0.02", "--data-dir", (dir_ / "data").string()});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the load or the frames: either will do
+        Start({"--headless", "--scene", "Crowd", "--fixed-dt", "0.02", "--verbose", "--data-dir",
+               (dir_ / "data").string()});
+        ASSERT_TRUE(WaitForOutput(kRunning)) << Output();
         ::kill(pid_, signal);
         const std::optional<int> code = FinishWithin(std::chrono::seconds(60));
         ASSERT_TRUE(code) << "still running a minute after the signal";
         const std::string out = Output();
         const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
         const bool ordinary = out.find("[Parcel] Stopped by " + name + "; the quit step's save is done.") != std::string::npos;
-        const std::string cutAt = "[StopSignal] " + name + ": the run did not end within " + GraceText() + ", so it ends now; ";
-        const bool cut = out.find(cutAt) != std::string::npos;
-        EXPECT_TRUE(ordinary || cut) << out;
-        // Cut short before the quit step saved, the run does not end as a success.
-        const bool unsaved = cut && out.find(cutAt + "the quit step's save was done.") == std::string::npos;
-        EXPECT_EQ(*code, unsaved ? 1 : 0) << out;
-        EXPECT_EQ(unsaved, cut && !ordinary) << out;
+        const bool cut = out.find("[StopSignal] " + name + ": the run did not reach its quit step within " +
+                                  GraceText() + " (a frame ran long), so it ends now;") != std::string::npos;
+        EXPECT_NE(ordinary, cut) << out;
+        // Cut short before the quit step, the run does not end as a success.
+        EXPECT_EQ(*code, cut ? 1 : 0) << out;
     }
 }
 

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/render/ImageCodec.h"
+
+extern char** environ;
 
 namespace {
 
@@ -26,6 +31,42 @@ Result Shell(const std::string& command) {
     char buffer[512];
     while (fgets(buffer, sizeof(buffer), pipe)) r.output += buffer;
     const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Runs a shell command with its output on a pipe and sends it SIGTERM once
+// a line holding `cue` has come out; the exit code and everything it wrote.
+Result TerminateOnCue(const std::string& command, const std::string& cue) {
+    Result r;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    const std::string shell = "exec " + command;
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(shell.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        return r;
+    }
+    FILE* out = ::fdopen(pipeEnds[0], "r");
+    bool sent = false;
+    char buffer[512];
+    while (fgets(buffer, sizeof(buffer), out)) {
+        r.output += buffer;
+        if (!sent && r.output.find(cue) != std::string::npos) sent = ::kill(pid, SIGTERM) == 0;
+    }
+    fclose(out);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -82,10 +123,13 @@ TEST_F(AppTest, HeadlessStillRunsAndWritesNoPicture) {
 }
 
 TEST_F(AppTest, TerminationEndsTheLoopAndExitsCleanly) {
-    // Offscreen without a frame limit: runs until told to stop.
-    const Result r = Shell("(" + Env() + "SDL_VIDEODRIVER=offscreen " + Parcel() + Args() +
-                         " & pid=$!; sleep 2; kill -TERM $pid; wait $pid)");
+    // Offscreen without a frame limit: runs until told to stop, which it is
+    // once it says its frames are running.
+    const Result r = TerminateOnCue(Env() + "SDL_VIDEODRIVER=offscreen " + Parcel() + Args() + " --verbose",
+                                    "[Parcel] Running:");
     EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("[Parcel] Stopped by SIGTERM; the quit step's save is done."), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[StopSignal]"), std::string::npos) << r.output;
 }
 
 }  // namespace
