@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../../support/TempDir.h"
 #include "engine/audio/AudioClip.h"
 
 namespace {
 
 TEST(AudioOutTest, TheShowcaseMixIsAudibleInTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "parcel-audio-out-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = TestTempDir();
     const std::string wav = (dir / "mix.wav").string();
     const std::string command = std::string("env -u DISPLAY " PARCEL_BINARY_DIR
                                 "/parcel --headless --scene Showcase --frames 100 --fixed-dt 0.02 --data-dir ") +

@@ -7,6 +7,7 @@
 
 #include "../../support/EngineFixture.h"
 #include "../../support/LogCapture.h"
+#include "../../support/TempDir.h"
 #include "Framework/GameText/GameTextSet.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
@@ -74,8 +75,7 @@ protected:
     // Writes files (paths under the asset root) under a temporary root of
     // this test's own, loads the scene "Broken" and returns the ReadError message.
     std::string LoadMessage(const std::map<std::string, std::string>& files) {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         (std::string("parcel-assets-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const auto dir = TestTempDir();
         for (const auto& [path, text] : files) {
             std::filesystem::create_directories((dir / path).parent_path());
             std::ofstream(dir / path) << text;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../support/EngineFixture.h"
+#include "../../support/TempDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -42,13 +43,7 @@ inline std::unique_ptr<engine::AudioClip> Level(const std::string& name, float s
 
 // A file path in the test's own temporary directory.
 inline std::string TempPath(const std::string& file) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string test = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : test)
-        if (c == '/') c = '_';
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "parcel-audio-tests" / test;
-    std::filesystem::create_directories(dir);
-    return (dir / file).string();
+    return (TestTempDir() / file).string();
 }
 
 // Root-mean-square of one channel of interleaved samples over [begin, end) frames.

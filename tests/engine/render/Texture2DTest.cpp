@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/TempDir.h"
 #include "Utils/TextureUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageCodec.h"
@@ -27,9 +28,7 @@ struct ErrorCapture {
 };
 
 std::filesystem::path TempPath(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           ("parcel_texture_" + std::string(info->name()) + "_" + name);
+    return TestTempDir() / name;
 }
 
 }  // namespace
