@@ -143,6 +143,23 @@ TEST_F(RunTest, WhatIsNotARecordingIsRefusedWithExitCode2) {
     EXPECT_NE(errors.find("cannot write the recording"), std::string::npos) << errors;
 }
 
+// The README's picture of the complete screen is this recording played back:
+// a change to level 1 that it no longer clears leaves the picture and the
+// recipe beside it wrong, so it is recorded again with the level.
+TEST_F(RunTest, TheDocumentedRunOfLevel1StillClearsIt) {
+    const fs::path result = dir / "result.json";
+    std::string errors;
+    ASSERT_EQ(Parcel("--replay " PARCEL_SOURCE_DIR "/docs/level1-clear.rec --result-file " + result.string(), "data",
+                     &errors),
+              0)
+        << errors;
+    const auto lines = Lines(result);
+    ASSERT_EQ(lines.size(), 1u) << errors;
+    EXPECT_EQ(lines[0]["level"], 1);
+    EXPECT_EQ(lines[0]["result"], "cleared") << lines[0];
+    EXPECT_EQ(lines[0]["catches"], lines[0]["receivers"]) << "the picture shows three stars: " << lines[0];
+}
+
 TEST_F(RunTest, AHeadlessReplayWithoutAnEndLineStopsAfterItsLastEvent) {
     // What a run that was killed leaves behind: the header and its events, no end line.
     const fs::path cut = dir / "cut.rec";
