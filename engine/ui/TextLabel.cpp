@@ -49,6 +49,27 @@ const FontAsset* LoadFont(const std::string& name, bool isDefault) {
 
 int PixelSize(float size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
 
+// A text that wraps gets the narrowest width that keeps its number of lines,
+// so that its lines come out about even: one short word left alone under a
+// full line reads as a mistake. The lines, and so the height, stay the same.
+text::TextLayout Balanced(const std::vector<text::TextSpan>& spans, int pixelSize, text::TextLayout layout) {
+    const std::size_t lines = layout.lines.size();
+    if (lines < 2 || layout.brokeWords) return layout;
+    int low = std::max(1, layout.width / static_cast<int>(lines));
+    int high = layout.width;  // the widest line: the same breaks, so it keeps the lines
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        text::TextLayout trial = text::LayOut(spans, pixelSize, middle);
+        if (trial.lines.size() <= lines && !trial.brokeWords) {
+            high = middle;
+            layout = std::move(trial);
+        } else {
+            low = middle + 1;
+        }
+    }
+    return layout;
+}
+
 text::HorizontalAlignment Horizontal(TextAlignment alignment) {
     switch (static_cast<int>(alignment) % 3) {
         case 1: return text::HorizontalAlignment::Center;
@@ -159,6 +180,7 @@ const Texture2D* TextLabel::Rebuild() {
     } else {
         layout_ = text::LayOut(spans, pixelSize, wrap);
     }
+    if (wrap > 0) layout_ = Balanced(spans, pixelSize, std::move(layout_));
     renderedFontSize_ = static_cast<float>(pixelSize) / scale;
 
     std::vector<Color32> pixels =

@@ -687,6 +687,13 @@ TEST_F(ScreensLayoutTest, EveryLanguageReadsOnTheHomeScreenAndThePanels) {
         game.set_language(static_cast<GameLanguage>(language));
         for (engine::TextLabel* label : labels) {
             ExpectReadable(*label);
+            // A text that wraps breaks into even lines: a last word or two
+            // alone under a full line reads as a mistake.
+            const auto& lines = label->textLayout().lines;
+            if (lines.size() > 1) {
+                EXPECT_GE(lines.back().width, label->textLayout().width / 2)
+                    << "'" << label->text() << "' on " << label->gameObject().name() << " leaves its end alone";
+            }
             if (label->enableAutoSizing) {
                 EXPECT_GE(label->renderedFontSize(), kFitShare * label->fontSizeMax)
                     << "'" << label->text() << "' on " << label->gameObject().name() << " shrinks to fit";
