@@ -1,10 +1,12 @@
 #include "Scripts/CatchPopups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Scripts/Goal.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -29,10 +31,11 @@ int CatchPopups::active() const {
 }
 
 void CatchPopups::OnCatch(Goal& goal) {
-    PopAt(goal.transform().position() + engine::Vector3(0.0f, kHeight, 0.0f), goal.points);
+    const engine::Vector3 sign = goal.nice ? goal.nice->transform().position() : engine::Vector3(0.0f);
+    PopAt(goal.transform().position() + engine::Vector3(0.0f, kHeight, 0.0f), goal.points, sign, goal.SignSize());
 }
 
-void CatchPopups::PopAt(engine::Vector3 worldPoint, int points) {
+void CatchPopups::PopAt(engine::Vector3 worldPoint, int points, engine::Vector3 signCentre, engine::Vector2 signSize) {
     if (labels.empty()) return;
     const int index = next_;
     next_ = (next_ + 1) % static_cast<int>(labels.size());
@@ -49,8 +52,25 @@ void CatchPopups::PopAt(engine::Vector3 worldPoint, int points) {
     const engine::Camera* camera = engine::Camera::main();
     if (camera && engine::RectTransform::PlacementOf(gameObject(), placement)) {
         const engine::Vector3 screen = camera->WorldToScreenPoint(worldPoint);
-        if (screen.z > 0.0f && placement.scale.x > 0.0f && placement.scale.y > 0.0f)
+        if (screen.z > 0.0f && placement.scale.x > 0.0f && placement.scale.y > 0.0f) {
             local = (engine::Vector2(screen.x, screen.y) - placement.origin) / placement.scale;
+            // Beside the sign, toward the middle: a sign on the right half
+            // of the screen has the label on its left.
+            const auto* rect = label->GetComponent<engine::RectTransform>();
+            const engine::Vector3 centre = camera->WorldToScreenPoint(signCentre);
+            if (rect && signSize.x > 0.0f && centre.z > 0.0f) {
+                const engine::Vector3 edge =
+                    camera->WorldToScreenPoint(signCentre + camera->transform().right() * (signSize.x * 0.5f));
+                const float signHalf = std::abs(edge.x - centre.x) / placement.scale.x;
+                const float centreX = (centre.x - placement.origin.x) / placement.scale.x;
+                const float side = centre.x > static_cast<float>(engine::Screen::width()) * 0.5f ? -1.0f : 1.0f;
+                // The text's own half width, not its box's: the label keeps close to the sign.
+                label->Rebuild();
+                const float scale = rect->canvasScale();
+                const float textHalf = scale > 0.0f ? label->textLayout().width * 0.5f / scale : rect->rect().width * 0.5f;
+                local.x = centreX + side * (signHalf + kSignGap + textHalf);
+            }
+        }
     }
     start_[index] = local;
     age_[index] = 0.0f;

@@ -81,7 +81,7 @@ void Goal::OnTriggerEnter(engine::Collider& other) {
     if (nice) {
         nice->transform().set_localScale(engine::Vector3(0.0f));
         nice->gameObject().SetActive(true);
-        engine::tween::Scale(nice->transform(), 0.5f, 0.2f).SetEase(engine::tween::Ease::OutSine);
+        engine::tween::Scale(nice->transform(), kSignScale, 0.2f).SetEase(engine::tween::Ease::OutSine);
     }
     if (receiverAnimator) receiverAnimator->Play("Cheering");
     if (GameController* controller = GameController::Instance())
@@ -89,6 +89,12 @@ void Goal::OnTriggerEnter(engine::Collider& other) {
     else
         engine::Log::Error("[Goal] No GameController; '" + gameObject().name() + "' scores nothing.");
     if (first && !PlayEvents::OnCatch.empty()) PlayEvents::OnCatch.Invoke(*this);
+}
+
+engine::Vector2 Goal::SignSize() const {
+    if (!nice) return engine::Vector2(0.0f);
+    const engine::Transform* parent = nice->transform().parent();
+    return nice->size * (kSignScale * (parent ? parent->lossyScale().y : 1.0f));
 }
 
 PARCEL_REGISTER_TYPE(Goal)

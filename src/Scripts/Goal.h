@@ -31,6 +31,8 @@ public:
     // What a plain receiver is worth; one worth more is a bonus.
     static constexpr int PLAIN_POINTS = 100;
     static constexpr float DEFAULT_CATCH_HEIGHT = 1.0f;
+    // The "NICE!" sign grows to this scale of its authored size at a catch.
+    static constexpr float kSignScale = 0.5f;
 
     static void Describe(engine::reflect::Fields<Goal>& f);
 
@@ -38,6 +40,8 @@ public:
     bool reached() const { return reached_; }
     // A bonus receiver is a choice: worth more, and leaving it empty costs nothing.
     bool bonus() const { return points > PLAIN_POINTS; }
+    // The size in metres of the "NICE!" sign once grown (zero without one).
+    engine::Vector2 SignSize() const;
 
 protected:
     void OnCreate() override;

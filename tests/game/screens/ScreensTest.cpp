@@ -26,6 +26,7 @@
 #include "Scripts/Package.h"
 #include "Scripts/PlayEvents.h"
 #include "Scripts/UIHolder.h"
+#include "Scripts/Vehicle.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneManager.h"
@@ -36,6 +37,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/SocialAchievementsScreen.h"
 #include "engine/platform/SocialLocal.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/ui/FontAsset.h"
 #include "engine/ui/RectTransform.h"
@@ -71,6 +73,11 @@ TEST_F(ScreensTest, TheDisplayCountsACatchUpWithAPopAndARisingPlus100) {
     EXPECT_EQ(play.progressBar->fromText->text(), "1");
     EXPECT_EQ(play.progressBar->toText->text(), "2");
 
+    // The receiver caught is 15 units ahead, where most catches are made.
+    Goal& caught = *engine::FindObjectOfType<Goal>();
+    engine::Vector3 ahead = caught.transform().position();
+    ahead.x = game.vehicle->transform().position().x + 15.0f;
+    caught.transform().set_position(ahead);
     Catch(game);
     EXPECT_TRUE(play.scoreCounter->popping());
     EXPECT_EQ(play.catchPopups->active(), 1);
@@ -96,6 +103,37 @@ TEST_F(ScreensTest, TheDisplayCountsACatchUpWithAPopAndARisingPlus100) {
     EXPECT_GT(plus.color.a, 0.0f);
     Step(static_cast<int>(0.2f * CatchPopups::kLifeTime / kDt));
     EXPECT_EQ(play.catchPopups->active(), 0);
+
+    // It never covers the receiver's "NICE!" sign, grown over it at the catch:
+    // it rises beside it.
+    {
+        ASSERT_TRUE(caught.nice);
+        const engine::Camera& camera = *engine::Camera::main();
+        const engine::Vector3 centre = caught.nice->transform().position();
+        const engine::Vector2 half = caught.SignSize() * 0.5f;
+        ASSERT_GT(half.x, 0.0f);
+        const engine::Vector3 low = camera.WorldToScreenPoint(centre - camera.transform().right() * half.x -
+                                                              camera.transform().up() * half.y);
+        const engine::Vector3 high = camera.WorldToScreenPoint(centre + camera.transform().right() * half.x +
+                                                               camera.transform().up() * half.y);
+        const engine::Rect sign{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                                std::abs(high.y - low.y)};
+        Catch(game);
+        for (int frame = 0; play.catchPopups->active() > 0 && frame < 200; ++frame) {
+            for (const auto& label : play.catchPopups->labels) {
+                if (!label->gameObject().activeSelf()) continue;
+                // What is drawn: the text's own width, centred in its box.
+                const engine::Rect box = label->GetComponent<engine::RectTransform>()->screenRect();
+                const float textWidth = static_cast<float>(label->textLayout().width);
+                const engine::Rect r{box.x + (box.width - textWidth) / 2, box.y, textWidth, box.height};
+                EXPECT_TRUE(r.x + r.width <= sign.x || sign.x + sign.width <= r.x || r.y + r.height <= sign.y ||
+                            sign.y + sign.height <= r.y)
+                    << "frame " << frame << ": the popup covers the sign";
+            }
+            Step();
+        }
+        EXPECT_EQ(play.catchPopups->active(), 0);
+    }
     EXPECT_FALSE(plus.gameObject().activeSelf());
 
     // A bonus receiver's popup says what it is worth.
