@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -61,6 +63,44 @@ std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) {
 // Per-step velocity factor of the linear (or angular) drag.
 float DragFactor(float drag, float deltaTime) { return drag > 0.0f ? 1.0f / (1.0f + drag * deltaTime) : 1.0f; }
 
+// A body of one box meets another box from its own side: the box pair test
+// gets the body's box first, as it did when every body was a compound (whose
+// parts are always tested first), so contacts come out the same.
+class BodyFirstBoxBox final : public btBoxBoxCollisionAlgorithm {
+public:
+    BodyFirstBoxBox(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* first,
+                    const btCollisionObjectWrapper* second, bool swap)
+        : btBoxBoxCollisionAlgorithm(nullptr, info, swap ? second : first, swap ? first : second), swap_(swap) {}
+
+    void processCollision(const btCollisionObjectWrapper* first, const btCollisionObjectWrapper* second,
+                          const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override {
+        if (swap_)
+            btBoxBoxCollisionAlgorithm::processCollision(second, first, dispatchInfo, result);
+        else
+            btBoxBoxCollisionAlgorithm::processCollision(first, second, dispatchInfo, result);
+    }
+
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                       const btCollisionObjectWrapper* first,
+                                                       const btCollisionObjectWrapper* second) override {
+            const bool swap = second->getCollisionObject()->getUserIndex() == kBodyObject &&
+                              first->getCollisionObject()->getUserIndex() != kBodyObject;
+            void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BodyFirstBoxBox));
+            return new (memory) BodyFirstBoxBox(info, first, second, swap);
+        }
+    };
+
+private:
+    bool swap_;
+};
+
+std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = sizeof(BodyFirstBoxBox);
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+
 }  // namespace
 
 // Contact points of one collider pair in this step, before grouping.
@@ -99,48 +139,18 @@ struct Scene3D::PendingEvent {
     std::vector<ContactPoint> pointsForA;
 };
 
-// ---- continuous collision detection for one-box bodies ----------------------
-
-void DynamicsWorld3D::SweptBodiesAsBoxes() {
-    asBox_.clear();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        btCollisionShape* shape = body->getCollisionShape();
-        if (body->getCcdMotionThreshold() <= 0.0f || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) continue;
-        auto* compound = static_cast<btCompoundShape*>(shape);
-        if (compound->getNumChildShapes() != 1) continue;
-        body->setCollisionShape(compound->getChildShape(0));
-        asBox_.emplace_back(body, shape);
-    }
-}
-
-void DynamicsWorld3D::SweptBodiesAsCompounds() {
-    for (auto& [body, compound] : asBox_) body->setCollisionShape(compound);
-    asBox_.clear();
-}
-
-void DynamicsWorld3D::createPredictiveContacts(btScalar timeStep) {
-    SweptBodiesAsBoxes();
-    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-    SweptBodiesAsCompounds();
-}
-
-void DynamicsWorld3D::integrateTransforms(btScalar timeStep) {
-    SweptBodiesAsBoxes();
-    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-    SweptBodiesAsCompounds();
-}
-
 // ---- the scene --------------------------------------------------------------
 
 Scene3D::Scene3D()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(MakeConfiguration()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      boxBox_(std::make_unique<BodyFirstBoxBox::CreateFunc>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld3D>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                configuration_.get())),
       ghostPairCallback_(std::make_unique<btGhostPairCallback>()) {
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBox_.get());
     world_->setGravity(ToBt(PhysicsWorld::gravity()));
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_.get());
     touching_.reserve(256);
@@ -178,6 +188,12 @@ BodyEntry* Scene3D::FindOwner(const Collider& collider) {
     return nullptr;
 }
 
+void Scene3D::FindCarriers() {
+    if (!carriersStale_ && carriersHierarchy_ == Transform::hierarchyVersion()) return;
+    for (auto& c : colliders_) c->carrier = FindOwner(*c->collider);
+    carriersStale_ = false;
+    carriersHierarchy_ = Transform::hierarchyVersion();
+}
 
 void Scene3D::Add(Rigidbody& rigidbody) {
     if (rigidbody.entry_) return;
@@ -187,6 +203,7 @@ void Scene3D::Add(Rigidbody& rigidbody) {
     entry->serial = nextSerial_++;
     rigidbody.entry_ = entry.get();
     bodies_.push_back(std::move(entry));
+    carriersStale_ = true;
 }
 
 void Scene3D::Remove(Rigidbody& rigidbody) {
@@ -206,6 +223,7 @@ void Scene3D::Remove(Rigidbody& rigidbody) {
     entry->motion.reset();
     entry->compound.reset();
     rigidbody.entry_ = nullptr;
+    carriersStale_ = true;
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == entry; }));
 }
 
@@ -217,6 +235,7 @@ void Scene3D::Add(Collider& collider) {
     entry->serial = nextSerial_++;
     collider.entry_ = entry.get();
     colliders_.push_back(std::move(entry));
+    carriersStale_ = true;
 }
 
 void Scene3D::Remove(Collider& collider) {
@@ -232,10 +251,13 @@ void Scene3D::Remove(Collider& collider) {
 void Scene3D::DetachFromOwner(ColliderEntry& entry) {
     BodyEntry* owner = entry.owner;
     if (!owner) return;
-    if (owner->compound && entry.shape && !entry.trigger) {
-        // The compound must not point at a shape that is about to go; the body
-        // is rebuilt with its remaining colliders at the next step.
-        owner->compound->removeChildShape(entry.shape.get());
+    if (entry.shape && !entry.trigger) {
+        // The body must not point at a shape that is about to go; it is rebuilt
+        // with its remaining colliders at the next step.
+        if (owner->compound)
+            owner->compound->removeChildShape(entry.shape.get());
+        else if (owner->body && owner->body->getCollisionShape() == entry.shape.get())
+            RemoveBodyFromWorld(*owner);
         owner->children.erase(std::remove(owner->children.begin(), owner->children.end(), &entry),
                               owner->children.end());
         for (std::size_t i = 0; i < owner->children.size(); ++i) owner->children[i]->childIndex = -1;
@@ -339,10 +361,19 @@ void Scene3D::BuildBody(BodyEntry& entry) {
     entry.children.clear();
     for (auto& c : colliders_)
         if (c->built && c->owner == &entry && !c->trigger) entry.children.push_back(c.get());
-    entry.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(entry.children.size()));
-    for (std::size_t i = 0; i < entry.children.size(); ++i) {
-        entry.children[i]->childIndex = static_cast<int>(i);
-        entry.compound->addChildShape(ToBt(entry.children[i]->pose), entry.children[i]->shape.get());
+    const bool oneBox = entry.children.size() == 1 && entry.children[0]->pose == Pose{};
+    entry.compound.reset();
+    btCollisionShape* shape = nullptr;
+    if (oneBox) {
+        entry.children[0]->childIndex = 0;
+        shape = entry.children[0]->shape.get();
+    } else {
+        entry.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(entry.children.size()));
+        for (std::size_t i = 0; i < entry.children.size(); ++i) {
+            entry.children[i]->childIndex = static_cast<int>(i);
+            entry.compound->addChildShape(ToBt(entry.children[i]->pose), entry.children[i]->shape.get());
+        }
+        shape = entry.compound.get();
     }
 
     entry.kinematic = rb.isKinematic_;
@@ -354,7 +385,7 @@ void Scene3D::BuildBody(BodyEntry& entry) {
         if (entry.children.empty())
             inertia = btVector3(1, 1, 1) * (mass / 6.0f);  // a unit cube's
         else
-            entry.compound->calculateLocalInertia(mass, inertia);
+            shape->calculateLocalInertia(mass, inertia);
     }
     entry.sweepDistance = 0.0f;
     for (const ColliderEntry* c : entry.children) {
@@ -362,7 +393,7 @@ void Scene3D::BuildBody(BodyEntry& entry) {
         entry.sweepDistance = entry.sweepDistance > 0.0f ? std::min(entry.sweepDistance, smallest) : smallest;
     }
     entry.motion = std::make_unique<FollowMotionState>(ToBt(pose));
-    btRigidBody::btRigidBodyConstructionInfo info(mass, entry.motion.get(), entry.compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, entry.motion.get(), shape, inertia);
     info.m_friction = kFriction;
     info.m_linearSleepingThreshold = kSleepLinear;
     info.m_angularSleepingThreshold = kSleepAngular;
@@ -370,10 +401,10 @@ void Scene3D::BuildBody(BodyEntry& entry) {
     btRigidBody& body = *entry.body;
     body.setUserPointer(&entry);
     body.setUserIndex(kBodyObject);
-    if (!entry.kinematic && entry.children.size() == 1 && entry.children[0]->pose == Pose{}) {
+    if (!entry.kinematic && oneBox) {
         // A dynamic body that is one box at its own origin: moving farther than
         // the box's inscribed sphere's radius in a step, it sweeps that sphere
-        // along its path and stops at the first surface (see DynamicsWorld3D).
+        // along its path and stops at the first surface.
         body.setCcdMotionThreshold(entry.sweepDistance);
         body.setCcdSweptSphereRadius(entry.sweepDistance);
     }
@@ -408,15 +439,16 @@ void Scene3D::Sync(float deltaTime) {
     }
 
     // Colliders: which body carries each, and where it sits.
+    FindCarriers();
     for (auto& c : colliders_) {
         Collider& collider = *c->collider;
-        BodyEntry* owner = FindOwner(collider);
+        BodyEntry* owner = c->carrier;
         const Transform& t = collider.transform();
         const Collider::LocalBox box = collider.localBox();
         const Vector3 scale = glm::abs(t.lossyScale());
         const Vector3 half = glm::max(0.5f * glm::abs(box.size) * scale, Vector3(kMinHalfExtent));
         const bool trigger = collider.isTrigger_;
-        // A compound child sits in its body's frame; anything else in the world.
+        // A part of a body sits in its body's frame; anything else in the world.
         Pose pose;
         if (owner && !trigger)
             PoseInAncestor(t, owner->rigidbody->transform(), box.center, pose.position, pose.rotation);

@@ -30,8 +30,9 @@ struct Pose {
 
 struct BodyEntry;
 
-// One registered collider and what stands for it in the simulation: a child of
-// its body's compound shape, a static collision object, or a trigger's ghost.
+// One registered collider and what stands for it in the simulation: its body's
+// shape or a child of its body's compound shape, a static collision object, or
+// a trigger's ghost.
 class Scene3D;
 
 struct ColliderEntry {
@@ -39,10 +40,11 @@ struct ColliderEntry {
     Collider* collider = nullptr;
     std::uint32_t serial = 0;  // new on each registration: re-enabling makes new pairs
     bool built = false;
-    BodyEntry* owner = nullptr;  // the body that carries it, as built
+    BodyEntry* owner = nullptr;    // the body that carries it, as built
+    BodyEntry* carrier = nullptr;  // the body that should carry it, found again when bodies or parents change
     bool trigger = false;
     Vector3 halfExtents{0.0f};
-    Pose pose;  // relative to the owner's frame (compound child) or world (standalone)
+    Pose pose;  // relative to the owner's frame (part of a body) or world (standalone)
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> standalone;  // static collider or trigger ghost
     btPairCachingGhostObject* ghost = nullptr;      // standalone, when a trigger
@@ -70,6 +72,8 @@ struct BodyEntry {
     bool inWorld = false;
     bool kinematic = false;
     float mass = 1.0f;
+    // A body of one box at its own origin is that box (the collider's shape):
+    // Bullet sweeps it when it moves fast. Any other is a compound of its boxes.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<FollowMotionState> motion;
     std::unique_ptr<btRigidBody> body;
@@ -86,26 +90,11 @@ struct BodyEntry {
 
 // The dynamics world, with the contacts its continuous collision detection
 // predicted in the last step in view.
-//
-// Bullet sweeps only bodies whose shape is convex, and every body here is a
-// compound. A compound of one box at the body's origin (the only kind given a
-// motion threshold) is that box during the two sweeping phases of the step:
-// the same geometry, so what other sweeps meet does not change, and contact
-// generation and the solver still see the compound.
 class DynamicsWorld3D final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     ~DynamicsWorld3D() override { releasePredictiveContacts(); }
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
-
-protected:
-    void createPredictiveContacts(btScalar timeStep) override;
-    void integrateTransforms(btScalar timeStep) override;
-
-private:
-    void SweptBodiesAsBoxes();
-    void SweptBodiesAsCompounds();
-    std::vector<std::pair<btRigidBody*, btCollisionShape*>> asBox_;  // and the compound to give back
 };
 
 class Scene3D {
@@ -152,11 +141,13 @@ private:
     void CollectTriggers(std::vector<PendingEvent>& events);
     void Deliver(const std::vector<PendingEvent>& events);
     static BodyEntry* FindOwner(const Collider& collider);
+    void FindCarriers();
     static bool TakesPart(const Ref<Collider>& collider, std::uint32_t serial);
     ColliderEntry* ResolveEntry(const btCollisionObject* object, int childIndex) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> boxBox_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<DynamicsWorld3D> world_;
@@ -166,6 +157,10 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // registration order
     std::uint32_t nextSerial_ = 1;
     float lastDeltaTime_ = 0.02f;
+    // Each collider's carrier holds while no body or collider came or went and
+    // no transform changed its parent.
+    bool carriersStale_ = true;
+    std::uint64_t carriersHierarchy_ = 0;
 
     // Pairs touching after the last step, as (lower serial, higher serial) keys, sorted.
     std::vector<std::uint64_t> touching_;
