@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -331,7 +332,7 @@ void Scene3D::BuildStandalone(ColliderEntry& entry) {
     int group = kStaticGroup;
     int mask = kStaticMask;
     if (entry.trigger) {
-        auto ghost = std::make_unique<btPairCachingGhostObject>();
+        auto ghost = std::make_unique<btGhostObject>();
         entry.ghost = ghost.get();
         object = std::move(ghost);
         object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -729,29 +730,27 @@ void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
 }
 
 namespace {
-// Collects how deep a trigger's ghost overlaps each child of another object.
-struct TriggerProbe final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* ghost = nullptr;
-    struct Hit {
-        int index;
-        float separation;
-    };
-    Hit hits[16];
-    int hitCount = 0;
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
-                             const btCollisionObjectWrapper*, int, int index1) override {
-        const int index = wrap0->getCollisionObject() == ghost ? index1 : index0;
-        for (int i = 0; i < hitCount; ++i) {
-            if (hits[i].index == index) {
-                hits[i].separation = std::min(hits[i].separation, point.getDistance());
-                return 0;
-            }
-        }
-        if (hitCount < 16) hits[hitCount++] = {index, point.getDistance()};
-        return 0;
+// How deep two boxes overlap, by the test Bullet's box pairs use (it finds
+// points only where the boxes meet).
+struct OverlapProbe final : btDiscreteCollisionDetectorInterface::Result {
+    bool hit = false;
+    float separation = 0.0f;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        separation = hit ? std::min(separation, static_cast<float>(depth)) : static_cast<float>(depth);
+        hit = true;
     }
 };
+
+OverlapProbe Overlap(const btBoxShape& a, const btTransform& poseA, const btBoxShape& b, const btTransform& poseB) {
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = poseA;
+    input.m_transformB = poseB;
+    OverlapProbe probe;
+    btBoxBoxDetector(&a, &b).getClosestPoints(input, probe, nullptr);
+    return probe;
+}
 }  // namespace
 
 namespace {
@@ -801,6 +800,35 @@ void Scene3D::SweepFastBodies(const std::vector<ColliderEntry*>& triggers) {
     }
 }
 
+// The step's broadphase found each body's pairs along its path as Bullet
+// predicted it, before contacts turned it. An object that ended the step
+// outside the box it was found in has its pairs found again where it is.
+void Scene3D::CoverInBroadphase(btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 min, max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+    const btVector3& coveredMin = proxy->m_aabbMin;
+    const btVector3& coveredMax = proxy->m_aabbMax;
+    if (min.x() >= coveredMin.x() && min.y() >= coveredMin.y() && min.z() >= coveredMin.z() &&
+        max.x() <= coveredMax.x() && max.y() <= coveredMax.y() && max.z() <= coveredMax.z())
+        return;
+    world_->updateSingleAabb(&object);
+}
+
+// Whether `other` is inside `trigger` after the step, as a (key, other) entry.
+void Scene3D::TestInside(const ColliderEntry& trigger, ColliderEntry& other, const btTransform& otherPose) {
+    if (&other == &trigger || other.trigger || !other.shape) return;
+    if (!trigger.owner && !other.owner) return;                   // two static colliders
+    if (trigger.owner && trigger.owner == other.owner) return;    // parts of one body
+    const OverlapProbe probe = Overlap(*trigger.shape, trigger.ghost->getWorldTransform(), *other.shape, otherPose);
+    if (!probe.hit) return;
+    const std::uint64_t key = PairKey(trigger.serial, other.serial);
+    const bool wasInside = std::binary_search(trigger.triggerPairs.begin(), trigger.triggerPairs.end(), key);
+    if (probe.separation > 0.0f && !wasInside) return;
+    triggerScratch_.emplace_back(key, &other);
+}
+
 void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
     ghostScratch_.clear();
     for (auto& c : colliders_) {
@@ -811,33 +839,27 @@ void Scene3D::CollectTriggers(std::vector<PendingEvent>& events) {
             const Transform& t = c->collider->transform();
             c->pose = Pose{t.TransformPoint(c->collider->localBox().center), t.rotation()};
             c->ghost->setWorldTransform(ToBt(c->pose));
+            CoverInBroadphase(*c->ghost);
         }
     }
     if (ghostScratch_.empty()) return;
-    // Overlaps as they stand after this step's motion, and what fast bodies passed on the way.
-    world_->updateAabbs();
-    world_->computeOverlappingPairs();
+    // Overlaps as they stand after this step's motion, from the step's own
+    // pairs, and what fast bodies passed on the way.
+    for (auto& b : bodies_)
+        if (b->body && b->inWorld && !b->kinematic) CoverInBroadphase(*b->body);
     SweepFastBodies(ghostScratch_);
 
-    for (auto& c : colliders_) {
-        if (!c->ghost) continue;
+    for (ColliderEntry* c : ghostScratch_) {
         triggerScratch_.clear();  // (key, other) of the colliders inside now
-        btBroadphasePairArray& pairs = c->ghost->getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) {
-            auto* proxyObject = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-            if (proxyObject == c->ghost) proxyObject = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-            TriggerProbe probe;
-            probe.ghost = c->ghost;
-            world_->contactPairTest(c->ghost, proxyObject, probe);
-            for (int h = 0; h < probe.hitCount; ++h) {
-                ColliderEntry* other = ResolveEntry(proxyObject, probe.hits[h].index);
-                if (!other || other == c.get() || other->trigger) continue;
-                if (!c->owner && !other->owner) continue;               // two static colliders
-                if (c->owner && c->owner == other->owner) continue;     // parts of one body
-                const std::uint64_t key = PairKey(c->serial, other->serial);
-                const bool wasInside = std::binary_search(c->triggerPairs.begin(), c->triggerPairs.end(), key);
-                if (probe.hits[h].separation > 0.0f && !wasInside) continue;
-                triggerScratch_.emplace_back(key, other);
+        const btGhostObject& ghost = *c->ghost;
+        for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i) {
+            const btCollisionObject* object = ghost.getOverlappingObject(i);
+            if (object->getUserIndex() == kBodyObject) {
+                const auto* body = static_cast<const BodyEntry*>(object->getUserPointer());
+                for (ColliderEntry* part : body->children)
+                    TestInside(*c, *part, object->getWorldTransform() * ToBt(part->pose));
+            } else if (object->getUserIndex() == kStandaloneObject) {
+                TestInside(*c, *static_cast<ColliderEntry*>(object->getUserPointer()), object->getWorldTransform());
             }
         }
         std::sort(triggerScratch_.begin(), triggerScratch_.end(),

@@ -47,7 +47,7 @@ struct ColliderEntry {
     Pose pose;  // relative to the owner's frame (part of a body) or world (standalone)
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> standalone;  // static collider or trigger ghost
-    btPairCachingGhostObject* ghost = nullptr;      // standalone, when a trigger
+    btGhostObject* ghost = nullptr;                 // standalone, when a trigger
     int childIndex = -1;
     std::vector<std::uint64_t> triggerPairs;  // (own serial, other serial) keys inside, sorted
     // Colliders that swept through this trigger during the step, (key, other); may hold repeats.
@@ -138,6 +138,8 @@ private:
     void SweepFastBodies(const std::vector<ColliderEntry*>& triggers);
     static bool WorldBounds(const ColliderEntry& entry, btVector3& min, btVector3& max);
     static bool StillClose(const StoppedPair& pair);
+    void CoverInBroadphase(btCollisionObject& object);
+    void TestInside(const ColliderEntry& trigger, ColliderEntry& other, const btTransform& otherPose);
     void CollectTriggers(std::vector<PendingEvent>& events);
     void Deliver(const std::vector<PendingEvent>& events);
     static BodyEntry* FindOwner(const Collider& collider);

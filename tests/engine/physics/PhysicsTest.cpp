@@ -23,6 +23,7 @@ namespace {
 using engine::BoxCollider;
 using engine::GameObject;
 using engine::Rigidbody;
+using engine::Transform;
 using engine::Vector3;
 
 // Records the contact and trigger moments its object receives.
@@ -392,6 +393,151 @@ TEST_F(PhysicsTest, BodyOnAParentCarriesChildCollidersAndBothObjectsHearContacts
     EXPECT_NEAR(truck->transform().position().y, 1.5f, 0.02f);
     EXPECT_EQ(ProbeOf(cab).collisions.size(), 1u);
     EXPECT_EQ(ProbeOf(truck).collisions.size(), 1u);
+}
+
+// A body with no collider of its own falls from 3 units over the ground; a
+// part (a unit box on a child object) may carry it. After the first step, with
+// every collider's body known, the part changes hands, is switched off, or the
+// body is; the body must then land on the ground or fall through, as its parts
+// at that moment decide.
+struct CarrierCase {
+    const char* name;
+    bool partOnBodyAtStart;  // else on a kinematic holder far away
+    void (*change)(GameObject& body, GameObject& holder, GameObject*& part);
+    bool lands;
+};
+
+GameObject* MakePart(Transform& parent) {
+    GameObject* part = world().CreateGameObject("Part", &parent);
+    part->AddComponent<BoxCollider>();
+    return part;
+}
+
+const CarrierCase kCarrierCases[] = {
+    {"MovedOntoTheBody", false,
+     [](GameObject& body, GameObject&, GameObject*& part) { part->transform().SetParent(&body.transform(), false); },
+     true},
+    {"AddedToTheBody", false, [](GameObject& body, GameObject&, GameObject*& part) { part = MakePart(body.transform()); },
+     true},
+    {"MovedOffTheBody", true,
+     [](GameObject&, GameObject& holder, GameObject*& part) { part->transform().SetParent(&holder.transform(), false); },
+     false},
+    {"SwitchedOff", true,
+     [](GameObject&, GameObject&, GameObject*& part) { part->GetComponent<BoxCollider>()->set_enabled(false); }, false},
+    {"BodySwitchedOffAndOn", true,
+     [](GameObject& body, GameObject&, GameObject*&) {
+         auto* rb = body.GetComponent<Rigidbody>();
+         rb->set_enabled(false);
+         const float y = body.transform().position().y;
+         Frames(10);  // the part is scenery meanwhile: nothing moves it
+         EXPECT_FLOAT_EQ(body.transform().position().y, y);
+         rb->set_enabled(true);
+     },
+     true},
+};
+
+class CarrierTest : public PhysicsTest, public ::testing::WithParamInterface<CarrierCase> {};
+
+TEST_P(CarrierTest, BodyMovesWithThePartsItHasNow) {
+    const CarrierCase& c = GetParam();
+    MakeGround();
+    GameObject* body = world().CreateGameObject("Body");
+    body->transform().set_position(Vector3(0, 3, 0));
+    body->AddComponent<Rigidbody>();
+    GameObject* holder = MakeBox({"Holder", {8, 3, 0}, {1, 1, 1}, BoxDesc::Body::Kinematic});
+    GameObject* part = c.partOnBodyAtStart ? MakePart(body->transform()) : MakePart(holder->transform());
+    part->transform().set_localPosition(Vector3(0, c.partOnBodyAtStart ? 0.0f : 2.0f, 0));
+    Frames(1);
+    c.change(*body, *holder, part);
+    if (part && part->transform().parent() == &body->transform()) part->transform().set_localPosition(Vector3(0.0f));
+
+    Frames(100);
+    if (c.lands) {
+        EXPECT_NEAR(body->transform().position().y, 1.0f, 0.02f);  // its part rests on the ground's top at 0.5
+    } else {
+        EXPECT_LT(body->transform().position().y, -10.0f);  // in free fall: nothing of it touched anything
+        EXPECT_NEAR(holder->transform().position().y, 3.0f, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarrierTest, ::testing::ValuesIn(kCarrierCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A body of one box sits on the ground where its box is, however the box is
+// placed on it: centred, moved off its origin, scaled, turned, or on a child.
+struct SettleCase {
+    const char* name;
+    Vector3 center;     // of the box, in its object's frame
+    Vector3 scale;      // of the body's object
+    float yawDegrees;   // of the body's object
+    Vector3 childOffset;  // the box on a child object there, when not zero
+    float restingY;     // of the body's origin, its box's bottom on the ground's top (0.5)
+};
+
+const SettleCase kSettleCases[] = {
+    {"Centred", {0, 0, 0}, {1, 1, 1}, 0, {0, 0, 0}, 1.0f},
+    {"RaisedCentre", {0, 0.5f, 0}, {1, 1, 1}, 0, {0, 0, 0}, 0.5f},
+    {"SideCentre", {0.25f, 0, 0}, {1, 1, 1}, 0, {0, 0, 0}, 1.0f},
+    {"Tall", {0, 0, 0}, {1, 2, 1}, 0, {0, 0, 0}, 1.5f},
+    {"ScaledRaisedCentre", {0, 0.25f, 0}, {2, 2, 2}, 0, {0, 0, 0}, 1.0f},
+    {"LongAndTurned", {0, 0, 0}, {2, 1, 1}, 90, {0, 0, 0}, 1.0f},
+    {"OnAChildBelow", {0, 0, 0}, {1, 1, 1}, 0, {0, -1, 0}, 2.0f},
+};
+
+class SettleTest : public PhysicsTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettleTest, BodyRestsWithItsBoxOnTheGround) {
+    const SettleCase& c = GetParam();
+    MakeGround();
+    GameObject* body = world().CreateGameObject("Body");
+    body->transform().set_position(Vector3(1, 4, 2));
+    body->transform().set_localScale(c.scale);
+    body->transform().set_eulerAngles(Vector3(0, c.yawDegrees, 0));
+    GameObject* boxObject = body;
+    if (c.childOffset != Vector3(0.0f)) {
+        boxObject = world().CreateGameObject("Box", &body->transform());
+        boxObject->transform().set_localPosition(c.childOffset);
+    }
+    boxObject->AddComponent<BoxCollider>()->set_center(c.center);
+    auto* rb = body->AddComponent<Rigidbody>();
+    const engine::Quaternion turned = body->transform().rotation();
+
+    Frames(150);
+    EXPECT_NEAR(body->transform().position().y, c.restingY, 0.02f);
+    EXPECT_NEAR(body->transform().position().x, 1.0f, 0.01f);  // straight down, no tipping or sliding
+    EXPECT_NEAR(body->transform().position().z, 2.0f, 0.01f);
+    EXPECT_GT(std::abs(glm::dot(body->transform().rotation(), turned)), 0.9999f);
+    EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettleTest, ::testing::ValuesIn(kSettleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A crate at rest, shoved by a fast kinematic pusher, ends its first pushed
+// step inside a volume just ahead of it: the volume hears it in that step,
+// though the crate was not moving when the step began.
+TEST_F(PhysicsTest, VolumeHearsABodyInTheStepItIsPushedIn) {
+    MakeGround();
+    GameObject* crate = MakeBox({"Crate", {3, 1, 0}, {1, 1, 1}, BoxDesc::Body::Dynamic});
+    const float volumeNear = 3.65f;  // 0.15 ahead of the crate's front face
+    GameObject* volume = MakeBox({"Volume", {volumeNear + 0.5f, 1, 0}, {1, 1, 1}, BoxDesc::Body::None, true});
+    GameObject* pusher = MakeBox({"Pusher", {1.9f, 1, 0}, {1, 1, 1}, BoxDesc::Body::Kinematic});
+    Frames(20);  // the crate settles
+    ASSERT_TRUE(ProbeOf(volume).triggers.empty());
+
+    int firstInside = -1;
+    int firstHeard = -1;
+    for (int frame = 0; frame < 20; ++frame) {
+        pusher->transform().Translate(Vector3(0.18f, 0, 0));  // 9 m/s
+        Frames(1);
+        if (firstInside < 0 && crate->transform().position().x + 0.5f > volumeNear) firstInside = frame;
+        const std::vector<std::string>& heard = ProbeOf(volume).triggers;
+        if (firstHeard < 0 && std::find(heard.begin(), heard.end(), "Crate") != heard.end()) firstHeard = frame;
+    }
+    ASSERT_GE(firstInside, 0);
+    EXPECT_EQ(firstHeard, firstInside);
+    const std::vector<std::string>& heard = ProbeOf(volume).triggers;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Crate"), 1);
 }
 
 TEST_F(PhysicsTest, ContactNamesTheColliderOfABodyThatTouched) {
