@@ -55,7 +55,7 @@ btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 btTransform ToBt(const Pose& pose) { return btTransform(ToBt(pose.rotation), ToBt(pose.position)); }
 
-Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+Pose PoseOf(const Transform& t) { return {t.position(), WorldRotation(t)}; }
 
 std::uint64_t PairKey(std::uint32_t first, std::uint32_t second) {
     return (static_cast<std::uint64_t>(first) << 32) | second;
@@ -393,8 +393,11 @@ void Scene3D::BuildBody(BodyEntry& entry) {
         const float smallest = std::min(c->halfExtents.x, std::min(c->halfExtents.y, c->halfExtents.z));
         entry.sweepDistance = entry.sweepDistance > 0.0f ? std::min(entry.sweepDistance, smallest) : smallest;
     }
-    entry.motion = std::make_unique<FollowMotionState>(ToBt(pose));
+    // Only a kinematic body takes its pose from a motion state; a dynamic one
+    // has none, so Bullet does not work out an interpolated pose for it each step.
+    if (entry.kinematic) entry.motion = std::make_unique<FollowMotionState>(ToBt(pose));
     btRigidBody::btRigidBodyConstructionInfo info(mass, entry.motion.get(), shape, inertia);
+    info.m_startWorldTransform = ToBt(pose);
     info.m_friction = kFriction;
     info.m_linearSleepingThreshold = kSleepLinear;
     info.m_angularSleepingThreshold = kSleepAngular;
@@ -446,7 +449,7 @@ void Scene3D::Sync(float deltaTime) {
         BodyEntry* owner = c->carrier;
         const Transform& t = collider.transform();
         const Collider::LocalBox box = collider.localBox();
-        const Vector3 scale = glm::abs(t.lossyScale());
+        const Vector3 scale = glm::abs(WorldScale(t));
         const Vector3 half = glm::max(0.5f * glm::abs(box.size) * scale, Vector3(kMinHalfExtent));
         const bool trigger = collider.isTrigger_;
         // A part of a body sits in its body's frame; anything else in the world.

@@ -75,7 +75,7 @@ struct BodyEntry {
     // A body of one box at its own origin is that box (the collider's shape):
     // Bullet sweeps it when it moves fast. Any other is a compound of its boxes.
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<FollowMotionState> motion;
+    std::unique_ptr<FollowMotionState> motion;  // kinematic bodies only
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderEntry*> children;  // in compound child order
     // Moving farther than this in one step (its smallest half extent) it could

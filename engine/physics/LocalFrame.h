@@ -5,6 +5,12 @@
 
 namespace engine::physics_detail {
 
+// World values read straight from the local ones when the transform has no
+// parent (they are the same then): a body's transform is written every step,
+// and working out its world matrix only to read them back would be wasted.
+inline Vector3 WorldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
+inline Quaternion WorldRotation(const Transform& t) { return t.parent() ? t.rotation() : t.localRotation(); }
+
 // A point and rotation given in `from`'s own frame, expressed in the unscaled
 // frame of its ancestor `to` (its position and rotation). Built from local
 // values only, so it comes out the same every step however far from the
@@ -16,7 +22,7 @@ inline void PoseInAncestor(const Transform& from, const Transform& to, Vector3 p
         point = t->localRotation() * (t->localScale() * point) + t->localPosition();
         rotation = t->localRotation() * rotation;
     }
-    outPoint = to.lossyScale() * point;
+    outPoint = WorldScale(to) * point;
     outRotation = rotation;
 }
 
