@@ -84,12 +84,14 @@ target_include_directories(parcel_engine SYSTEM PUBLIC ${WEB_DEP_INCLUDES})
 target_compile_definitions(parcel_engine PUBLIC
   PARCEL_VERSION="${PROJECT_VERSION}"
   PARCEL_SOURCE_DIR="")
+target_precompile_headers(parcel_engine PRIVATE ${PARCEL_PCH})
 
 # ---- game and framework ---------------------------------------------------
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 add_library(parcel_game STATIC ${GAME_SOURCES})
 target_include_directories(parcel_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(parcel_game PUBLIC parcel_engine)
+target_precompile_headers(parcel_game PRIVATE ${PARCEL_PCH})
 
 # ---- the page's program ---------------------------------------------------
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
