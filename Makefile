@@ -115,11 +115,11 @@ serve-web: web
 test-web: web configure
 	cmake --build $(BUILD_DIR) -j $(NPROC) --target parcel test_text
 	env $(HEADLESS_ENV) PARCEL_FONT_ROOT=$(abspath $(WEB_DIR))/root $(BUILD_DIR)/test_text --gtest_filter='GlyphCoverageTest.*'
-	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	cd tests/web && npm ci --prefer-offline --no-audit --no-fund --loglevel=error
 	node tests/web/run.mjs $(WEB_DIR) $(BUILD_DIR)/parcel
 
 # First frame and frame rate in headless Chromium (SwiftShader).
 bench-web: web
-	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	cd tests/web && npm ci --prefer-offline --no-audit --no-fund --loglevel=error
 	node bench/web/measure.mjs $(WEB_DIR)
 # ---- end of the browser build ------------------------------------------------
