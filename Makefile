@@ -90,7 +90,8 @@ clean:
 #   make test-web    the browser tests in headless Chromium (tests/web)
 #   make bench-web   the page's first frame and frame rate
 # The C libraries are built once from Debian's sources into a cache outside
-# the clone (tools/web/build-deps.sh), keyed by library and version.
+# the clone (tools/web/build-deps.sh), keyed by library, version and how each
+# is built.
 WEB_DIR := build-web
 WEB_PORT ?= 8080
 WEB_JOBS ?= 4
