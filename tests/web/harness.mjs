@@ -61,20 +61,50 @@ export async function openPage(browser, url,
   return page;
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A wait's limit is counted in the page's own frames, 60 for each second of
+// the limit given, not in wall time: a busy machine draws fewer frames a
+// second, and what the game does within so many frames it does however slowly
+// they come. Wall time ends a wait only when the page draws no frame for the
+// limit given, or two minutes if that is longer: a page that froze (or one
+// whose program never started). The function returns whether the wait is over.
+const FRAMES_PER_SECOND = 60, FROZEN_MS = 120000;
+export function waitLimit(page, timeoutMs) {
+  const budget = Math.ceil((timeoutMs / 1000) * FRAMES_PER_SECOND), frozenMs = Math.max(timeoutMs, FROZEN_MS);
+  let seen = 0, last = null, movedAt = Date.now();
+  const expired = async () => {
+    const now = await page.evaluate(() => window.parcelFrame || 0).catch(() => null);  // null while it navigates
+    if (now !== null && now !== last) {
+      seen += last === null ? 0 : now > last ? now - last : now;  // a reload counts from frame 0 again
+      last = now;
+      movedAt = Date.now();
+    }
+    return seen > budget || Date.now() - movedAt > frozenMs;
+  };
+  expired.what = `${budget} frames (or ${frozenMs / 1000} s without one)`;
+  return expired;
+}
+
 // Waits until a console line matches; the line.
 export async function waitForLine(page, pattern, timeoutMs = 60000) {
-  const start = Date.now();
+  const expired = waitLimit(page, timeoutMs);
   for (;;) {
     const line = page.lines.find((l) => (typeof pattern === "string" ? l.includes(pattern) : pattern.test(l)));
     if (line) return line;
-    if (Date.now() - start > timeoutMs)
-      throw new Error(`no console line ${pattern} within ${timeoutMs} ms; last lines:\n  ` + page.lines.slice(-15).join("\n  "));
-    await new Promise((r) => setTimeout(r, 50));
+    if (await expired())
+      throw new Error(`no console line ${pattern} within ${expired.what}; last lines:\n  ` + page.lines.slice(-15).join("\n  "));
+    await sleep(50);
   }
 }
 
+// Waits until fn(arg), run in the page, is true.
 export async function waitFor(page, fn, arg, timeoutMs = 60000) {
-  await page.waitForFunction(fn, { timeout: timeoutMs, polling: 100 }, arg);
+  const expired = waitLimit(page, timeoutMs);
+  while (!(await page.evaluate(fn, arg).catch(() => false))) {
+    if (await expired()) throw new Error(`the page did not come to ${fn} within ${expired.what}`);
+    await sleep(100);
+  }
 }
 
 // A PNG as { width, height, rgba } (8-bit RGB or RGBA, no interlace: what Chromium writes).

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { openPage, waitFor, PHONE } from "./harness.mjs";
+import { openPage, waitFor, waitLimit, PHONE } from "./harness.mjs";
 
 // Counts the sounds the page starts (every clip played is one buffer
 // source) before the game's code runs.
@@ -34,14 +34,14 @@ const afterFrames = async (page, n) => waitForFrame(page, (await framesRun(page)
 
 // Polls the probe until pred holds; the probe that made it hold.
 export async function until(page, pred, what, timeoutMs = 180000) {
-  const start = Date.now();
+  const expired = waitLimit(page, timeoutMs);
   let last = null;
   for (;;) {
     last = await probe(page);
     if (last && pred(last)) return last;
     const failure = await page.evaluate(() => window.parcelFailure);
     if (failure) throw new Error(`the page failed while waiting for ${what}: ${JSON.stringify(failure)}`);
-    if (Date.now() - start > timeoutMs) throw new Error(`no ${what} within ${timeoutMs} ms; the game: ${JSON.stringify(last)}`);
+    if (await expired()) throw new Error(`no ${what} within ${expired.what}; the game: ${JSON.stringify(last)}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
@@ -196,10 +196,10 @@ export default function ({ test, check, shots, FIXED_DT, STORE }) {
       // The record's level changes in memory as the panel goes; it is in
       // IndexedDB soon after, with no page hidden or closed.
       let changed = null, stored = null;
-      for (const start = Date.now(); !stored || stored.level !== 2; await new Promise((r) => setTimeout(r, 10))) {
+      for (const expired = waitLimit(page, 120000); !stored || stored.level !== 2; await new Promise((r) => setTimeout(r, 10))) {
         if (!changed && (await probe(page)).level === 2) changed = Date.now();
         stored = await recordInIndexedDb(page, STORE);
-        check(Date.now() - start < 120000, "level 2 did not reach IndexedDB; it holds " + JSON.stringify(stored));
+        check(!(await expired()), "level 2 did not reach IndexedDB; it holds " + JSON.stringify(stored));
       }
       console.log(`     level 2 in IndexedDB ${changed ? Date.now() - changed + " ms after the record changed" : "as soon as seen"}`);
       check(stored.firstPlayedDate, "the stored record has no first-played date: " + JSON.stringify(stored));
@@ -240,9 +240,9 @@ export default function ({ test, check, shots, FIXED_DT, STORE }) {
     check(page.lines.some((l) => l.includes("There is none saved playerdata")), "a fresh store already had a record");
     const first = await until(page, () => true, "the probe");
     let stored = null;
-    for (const start = Date.now(); !stored; await new Promise((r) => setTimeout(r, 20))) {
+    for (const expired = waitLimit(page, 30000); !stored; await new Promise((r) => setTimeout(r, 20))) {
       stored = await recordInIndexedDb(page, STORE);
-      check(stored || Date.now() - start < 30000, "the first start's record never reached IndexedDB");
+      check(stored || !(await expired()), "the first start's record never reached IndexedDB");
     }
     page.lines.length = 0;
     await page.reload();

@@ -5,7 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { serve, launch, openPage, waitForLine, waitFor, decodePng, colourCount, takeUnexpectedErrors } from "./harness.mjs";
+import { serve, launch, openPage, waitForLine, waitFor, waitLimit, decodePng, colourCount, takeUnexpectedErrors } from "./harness.mjs";
 import { collector } from "./collector.mjs";
 import { screenTests } from "./screen.mjs";
 import { recordInFiles } from "./phone.mjs";
@@ -37,11 +37,11 @@ async function progressions(page) {
   }, STORE + "/analytics/gameanalytics.jsonl");
 }
 async function waitForProgression(page, status, level, timeoutMs = 300000) {
-  const start = Date.now();
+  const expired = waitLimit(page, timeoutMs);
   for (;;) {
     const found = (await progressions(page)).find((e) => e.status === status && e.progression01 === level);
     if (found) return found;
-    check(Date.now() - start < timeoutMs, `no ${status} of level ${level} within ${timeoutMs} ms`);
+    check(!(await expired()), `no ${status} of level ${level} within ${expired.what}`);
     await new Promise((r) => setTimeout(r, 250));
   }
 }
@@ -242,11 +242,11 @@ async function sendsLevelOne(browser, url, desktop, ga, c, gameKey, secretKey) {
       `?autoplay&fixed-dt=${FIXED_DT}&ga-url=${encodeURIComponent(ga.url)}&ga-game-key=${gameKey}`,
       { expect: [/the server responded with a status of 503/] });
     await waitForLine(page, `[GameAnalytics] Events are sent to ${ga.url} with fetch.`);
-    const start = Date.now();
+    const expired = waitLimit(page, 300000);
     const completed = () => ga.events.find((e) => e.category === "progression" && e.event_id === "Complete:00001");
     while (!completed()) {
       check(ga.problems.length === 0, `${c.name}: collector: ` + ga.problems.join(" | "));
-      check(Date.now() - start < 300000, "no Complete:00001 reached the collector; it got " +
+      check(!(await expired()), "no Complete:00001 reached the collector; it got " +
         JSON.stringify(ga.events.map((e) => e.event_id || e.category)));
       await new Promise((r) => setTimeout(r, 250));
     }
@@ -311,6 +311,9 @@ test("installable, and after the first visit a reload with no network plays", as
   check(installabilityErrors.length === 0, "not installable: " + JSON.stringify(installabilityErrors));
   const { url: manifestUrl } = await cdp.send("Page.getAppManifest");
   check(manifestUrl.endsWith("/manifest.webmanifest"), "no manifest: " + manifestUrl);
+  // A session left attached when its page goes makes Chromium refuse the
+  // next context the run opens.
+  await cdp.detach();
   await waitFor(page, () => window.parcelOfflineReady === true, null, 60000);
 
   await own.close();
