@@ -10,7 +10,8 @@ public:
 
     // The number under key; fallback when there is none. A stored text that
     // is not a whole number also reads as fallback, with an error line that
-    // names the key, and is left in the store until the next Write.
+    // names the key (once for each text), and is left in the store until the
+    // next Write.
     static long long Read(const std::string& key, long long fallback);
     // The same for a number that must lie from min to max (a count, a set of
     // flags): one outside is refused as a text that is no number is.

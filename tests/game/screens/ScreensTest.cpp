@@ -535,9 +535,14 @@ TEST_F(ScreensTest, AStoredHighestLevelThatIsNotANumberOffersLevelOneAndSaysSo) 
     for (const char* bad : {"abc", "3x", "", "-2", "99999999999999999999"}) {
         SCOPED_TRACE(bad);
         engine::PlayerPrefs::SetString(LevelChoice::kHighestLevelKey, bad);
+        const int before = log.Errors();
         EXPECT_EQ(LevelChoice::HighestReached(), 1);
+        EXPECT_EQ(log.Errors(), before + 1) << "said once";
+        // The home screen and the level arrows read it again and again: the
+        // same text is not told twice.
+        EXPECT_EQ(LevelChoice::HighestReached(), 1);
+        EXPECT_EQ(log.Errors(), before + 1) << ::testing::PrintToString(log.texts());
     }
-    EXPECT_GE(log.Errors(), 3);
     LevelChoice::Reach(2);
     EXPECT_EQ(LevelChoice::HighestReached(), 2);
 }
