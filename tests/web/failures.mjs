@@ -2,7 +2,7 @@
 // language, with the program's reason beneath: never a black page that says
 // "Running…" for ever.
 import path from "node:path";
-import { launch, openPage, waitFor, PHONE } from "./harness.mjs";
+import { launch, openPage, waitFor, tap, PHONE } from "./harness.mjs";
 
 // What the page shows once it has failed.
 async function failureShown(page, timeoutMs = 60000) {
@@ -83,8 +83,7 @@ export default function ({ test, check, shots }) {
     check(b, "no PLAY button to press");
     const r = await page.evaluate(() => { const c = Module.canvas.getBoundingClientRect(); return [c.left, c.top, c.width]; });
     const k = r[2] / seen.screen.width;
-    await page.touchscreen.touchStart(r[0] + (b.x + b.width / 2) * k, r[1] + (b.y + b.height / 2) * k);
-    await page.touchscreen.touchEnd();
+    await tap(page, r[0] + (b.x + b.width / 2) * k, r[1] + (b.y + b.height / 2) * k);
     const shown = await failureShown(page, 30000);
     check(shown.kind === "crash" && shown.text.includes("The game stopped because of an error"),
       "the page shows " + JSON.stringify(shown.text));

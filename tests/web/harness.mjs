@@ -107,6 +107,15 @@ export async function waitFor(page, fn, arg, timeoutMs = 60000) {
   }
 }
 
+// A tap the game sees: the finger stays down until a frame has run with it
+// (a tap that falls between two frames is lost), or until the page failed.
+export async function tap(page, x, y) {
+  await page.touchscreen.touchStart(x, y);
+  const pressed = await page.evaluate(() => window.parcelFrame || 0);
+  await waitFor(page, (f) => !!window.parcelFailure || (window.parcelFrame || 0) > f, pressed);
+  await page.touchscreen.touchEnd();
+}
+
 // A PNG as { width, height, rgba } (8-bit RGB or RGBA, no interlace: what Chromium writes).
 export function decodePng(buffer) {
   let pos = 8, width = 0, height = 0, channels = 4;

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { openPage, waitFor, waitLimit, PHONE } from "./harness.mjs";
+import { openPage, waitFor, waitLimit, tap, PHONE } from "./harness.mjs";
 
 // Counts the sounds the page starts (every clip played is one buffer
 // source) before the game's code runs.
@@ -59,11 +59,7 @@ async function pagePoint(page, screen, x, y) {
 // of at most half a second of game time: pages that tap run on a fixed
 // frame time, so that a machine too busy for more than a few frames a
 // second still taps in time.)
-async function touch(page, point) {
-  await page.touchscreen.touchStart(point.x, point.y);
-  await afterFrames(page, 1);
-  await page.touchscreen.touchEnd();
-}
+const touch = (page, point) => tap(page, point.x, point.y);
 
 // Waits until a tap would reach the named button, and taps its middle.
 export async function tapButton(page, name, timeoutMs) {

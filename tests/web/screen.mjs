@@ -3,7 +3,7 @@
 // holds through resizes, landscape holds the game behind a card, and the
 // address's parameters are the desktop's flags.
 import path from "node:path";
-import { openPage, waitForLine, waitFor, decodePng } from "./harness.mjs";
+import { openPage, waitForLine, waitFor, tap, decodePng } from "./harness.mjs";
 
 const FIXED_DT = "0.0166667";
 // Phones held upright: 16:9, 19.5:9 (the common range), at a dense screen's pixel ratio.
@@ -135,7 +135,7 @@ export function screenTests(shots) {
     }
     check(play, "no green PLAY button on the home screen");
     await waitFrames(page, 60);  // the home screen takes input half a second after it shows
-    await page.touchscreen.tap(play.x, play.y);
+    await tap(page, play.x, play.y);
     await waitFrames(page, 120);  // the play screen fades in and the truck drives
     const driving = [await page.screenshot()];
     await waitFrames(page, 10);
