@@ -15,11 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -86,10 +87,11 @@ struct Shot {
     Vector3 velocity;
     Vector3 angularVelocity;
 };
-Shot Fire(int k, long step) {
-    const float angle = 0.7f * static_cast<float>(k) + 0.013f * static_cast<float>(step % 97);
-    const float speed = 45.0f + static_cast<float>((k * 7 + step) % 11);
-    const float climb = 0.15f * static_cast<float>((k % 5) - 2);
+// Other volleys fire the same packages in other directions, speeds and climbs.
+Shot Fire(int k, long step, int volley) {
+    const float angle = 0.7f * static_cast<float>(k) + 0.013f * static_cast<float>(step % 97) + 1.9f * static_cast<float>(volley);
+    const float speed = 45.0f + static_cast<float>((k * 7 + step + 3 * volley) % 11);
+    const float climb = 0.15f * static_cast<float>(((k + volley) % 5) - 2);
     return {glm::normalize(Vector3(std::cos(angle), climb, std::sin(angle))) * speed,
             Vector3(0.5f * static_cast<float>(k % 3), 1.0f, 0.0f)};
 }
@@ -107,8 +109,9 @@ struct FlightField {
     std::vector<engine::Rigidbody*> packages;
     std::vector<MomentCounter*> counters;
     long step = 0;
+    int volley;
 
-    FlightField() {
+    explicit FlightField(int volleyNumber = 0) : volley(volleyNumber) {
         engine::FrameLoop::Reset();
         Box("Ground", kGround.position, kGround.size, false);
         for (int i = 0; i < kRings; ++i) {
@@ -132,7 +135,7 @@ struct FlightField {
 
     void Refire(int k) {
         engine::Rigidbody& body = *packages[static_cast<std::size_t>(k)];
-        const Shot shot = Fire(k, step);
+        const Shot shot = Fire(k, step, volley);
         body.transform().set_position(Launch(k));
         body.set_velocity(shot.velocity);
         body.set_angularVelocity(shot.angularVelocity);
@@ -227,7 +230,8 @@ public:
 
 class RawField {
 public:
-    RawField() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    explicit RawField(int volley = 0)
+        : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_), volley_(volley) {
         world_.setGravity(Bt(engine::PhysicsWorld::gravity()));
         broadphase_.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs_);
         AddStatic(kGround, false);
@@ -331,7 +335,7 @@ private:
 
     void Refire(int k) {
         btRigidBody& body = *packages_[static_cast<std::size_t>(k)];
-        const Shot shot = Fire(k, step_);
+        const Shot shot = Fire(k, step_, volley_);
         btTransform pose = body.getWorldTransform();
         pose.setOrigin(Bt(Launch(k)));
         body.setWorldTransform(pose);
@@ -486,6 +490,7 @@ private:
     std::vector<int> now_;
     std::vector<int> entered_;
     long step_ = 0;
+    int volley_;
 };
 
 void BM_RawBulletStep_50PackagesInFlight(benchmark::State& state) {
@@ -500,11 +505,18 @@ void BM_RawBulletStep_50PackagesInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBulletStep_50PackagesInFlight)->Unit(benchmark::kMicrosecond);
 
+// This thread's CPU time: on a busy machine it is steadier than the clock on the wall.
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
 template <class Field>
 double MicrosecondsPerStep(Field& field, int steps) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     for (int i = 0; i < steps; ++i) field.Step();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / steps;
+    return (ThreadMicroseconds() - start) / steps;
 }
 
 double Median(std::vector<double> values) {
@@ -514,14 +526,19 @@ double Median(std::vector<double> values) {
 }
 
 // Both fields stepped in alternating rounds of 200 steps, so that a busy
-// machine slows both alike; the medians of the rounds are reported.
+// machine slows both alike; the medians of the rounds' CPU time per step are
+// reported. The argument is the volley: 0 is the one above, the others fire
+// otherwise.
 void BM_GameOverRaw(benchmark::State& state) {
-    FlightField game;
-    RawField raw;
+    const int volley = static_cast<int>(state.range(0));
+    FlightField game(volley);
+    RawField raw(volley);
     for (int i = 0; i < 2 * kRelaunchSteps; ++i) {
         game.Step();
         raw.Step();
     }
+    const long gameMoments = game.Contacts() + game.Triggers();
+    const long rawMoments = raw.contacts + raw.triggers;
     std::vector<double> gameTimes, rawTimes, ratios;
     for (auto _ : state) {
         const double g = MicrosecondsPerStep(game, 200);
@@ -533,9 +550,13 @@ void BM_GameOverRaw(benchmark::State& state) {
     state.counters["game_us"] = Median(gameTimes);
     state.counters["raw_us"] = Median(rawTimes);
     state.counters["game_over_raw"] = Median(ratios);
+    // Both hear about as many moments: their paths differ only by rounding.
+    const double steps = 200.0 * static_cast<double>(state.iterations());
+    state.counters["game_moments_per_step"] = static_cast<double>(game.Contacts() + game.Triggers() - gameMoments) / steps;
+    state.counters["raw_moments_per_step"] = static_cast<double>(raw.contacts + raw.triggers - rawMoments) / steps;
     engine::FrameLoop::Reset();
 }
-BENCHMARK(BM_GameOverRaw)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameOverRaw)->Arg(0)->Arg(1)->Arg(2)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -107,7 +107,6 @@ std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
 // Contact points of one collider pair in this step, before grouping.
 struct Scene3D::PairContacts {
     std::uint64_t key;
-    std::uint32_t order;  // collection order: ties in the sort keep it
     ColliderEntry* a;     // the lower serial
     ColliderEntry* b;
     ContactPoint point;   // seen from a: normal from b towards a
@@ -157,6 +156,7 @@ Scene3D::Scene3D()
     touching_.reserve(256);
     touchingNext_.reserve(256);
     pairScratch_.reserve(512);
+    pairOrder_.reserve(512);
 }
 
 Scene3D::~Scene3D() {
@@ -578,7 +578,7 @@ ColliderEntry* Scene3D::ResolveEntry(const btCollisionObject* object, int childI
 
 void Scene3D::AddContactPoint(const btCollisionObject* object0, const btCollisionObject* object1, int index0,
                               int index1, const btVector3& worldOnA, const btVector3& worldOnB,
-                              const btVector3& normalOnB, float distance, bool stopped, std::uint32_t& order) {
+                              const btVector3& normalOnB, float distance, bool stopped) {
     ColliderEntry* a = ResolveEntry(object0, index0);
     ColliderEntry* b = ResolveEntry(object1, index1);
     if (!a || !b || a == b || a->trigger || b->trigger) return;
@@ -590,7 +590,6 @@ void Scene3D::AddContactPoint(const btCollisionObject* object0, const btCollisio
     }
     PairContacts contact;
     contact.key = PairKey(a->serial, b->serial);
-    contact.order = order++;
     contact.a = a;
     contact.b = b;
     contact.point.point = 0.5f * (FromBt(worldOnA) + FromBt(worldOnB));
@@ -606,7 +605,7 @@ void Scene3D::AddContactPoint(const btCollisionObject* object0, const btCollisio
 // against what it met, but Bullet finds that contact only in the next step
 // (and has already slowed the body by then). Its predicted contact was made
 // from the pose before the move: measure again from where the body ended.
-void Scene3D::AddStoppedContacts(std::uint32_t& order) {
+void Scene3D::AddStoppedContacts() {
     const auto& predicted = world_->predictiveManifolds();
     for (int i = 0; i < predicted.size(); ++i) {
         const btPersistentManifold* manifold = predicted[i];
@@ -620,7 +619,7 @@ void Scene3D::AddStoppedContacts(std::uint32_t& order) {
         const float gap = (mover->getWorldTransform().getOrigin() - meeting).dot(normal);
         if (gap > kTouchDistance) continue;  // turned aside, or stopped short by something else
         const btVector3 onOther = meeting - normal * mover->getCcdSweptSphereRadius();
-        AddContactPoint(mover, other, 0, 0, onOther + normal * gap, onOther, normal, gap, true, order);
+        AddContactPoint(mover, other, 0, 0, onOther + normal * gap, onOther, normal, gap, true);
     }
 }
 
@@ -653,7 +652,6 @@ void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
     for (int i = 0; i < predicted.size(); ++i) predictedScratch_.push_back(predicted[i]);
     std::sort(predictedScratch_.begin(), predictedScratch_.end(), std::less<>());
     const int manifolds = dispatcher_->getNumManifolds();
-    std::uint32_t order = 0;
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
@@ -666,26 +664,29 @@ void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
         for (int p = 0; p < count; ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             AddContactPoint(object0, object1, point.m_index0, point.m_index1, point.getPositionWorldOnA(),
-                            point.getPositionWorldOnB(), point.m_normalWorldOnB, point.getDistance(), false, order);
+                            point.getPositionWorldOnB(), point.m_normalWorldOnB, point.getDistance(), false);
         }
     }
-    if (!predictedScratch_.empty()) AddStoppedContacts(order);
-    std::sort(pairScratch_.begin(), pairScratch_.end(), [](const PairContacts& x, const PairContacts& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
+    if (!predictedScratch_.empty()) AddStoppedContacts();
+    // By pair, each pair's points in the order they were collected.
+    pairOrder_.clear();
+    for (std::size_t i = 0; i < pairScratch_.size(); ++i)
+        pairOrder_.emplace_back(pairScratch_[i].key, static_cast<std::uint32_t>(i));
+    std::sort(pairOrder_.begin(), pairOrder_.end());
 
     touchingNext_.clear();
     stoppedNext_.clear();
-    for (std::size_t i = 0; i < pairScratch_.size();) {
+    for (std::size_t i = 0; i < pairOrder_.size();) {
         std::size_t end = i;
-        float closest = pairScratch_[i].point.separation;
+        float closest = pairScratch_[pairOrder_[i].second].point.separation;
         bool stopped = false;
-        while (end < pairScratch_.size() && pairScratch_[end].key == pairScratch_[i].key) {
-            closest = std::min(closest, pairScratch_[end].point.separation);
-            stopped = stopped || pairScratch_[end].stopped;
+        while (end < pairOrder_.size() && pairOrder_[end].first == pairOrder_[i].first) {
+            const PairContacts& contact = pairScratch_[pairOrder_[end].second];
+            closest = std::min(closest, contact.point.separation);
+            stopped = stopped || contact.stopped;
             ++end;
         }
-        const PairContacts& first = pairScratch_[i];
+        const PairContacts& first = pairScratch_[pairOrder_[i].second];
         if (stopped && closest <= kTouchDistance)
             stoppedNext_.push_back({first.key, Ref<Collider>(first.a->collider), Ref<Collider>(first.b->collider),
                                     first.a->serial, first.b->serial});
@@ -707,7 +708,7 @@ void Scene3D::CollectContacts(std::vector<PendingEvent>& events) {
                 event.bodyB = Ref<Rigidbody>(first.b->owner->rigidbody);
                 event.velocityB = first.b->owner->velocityBefore;
             }
-            for (std::size_t k = i; k < end; ++k) event.pointsForA.push_back(pairScratch_[k].point);
+            for (std::size_t k = i; k < end; ++k) event.pointsForA.push_back(pairScratch_[pairOrder_[k].second].point);
             events.push_back(std::move(event));
         }
         i = end;

@@ -133,8 +133,8 @@ private:
     void CollectContacts(std::vector<PendingEvent>& events);
     void AddContactPoint(const btCollisionObject* object0, const btCollisionObject* object1, int index0, int index1,
                          const btVector3& worldOnA, const btVector3& worldOnB, const btVector3& normalOnB,
-                         float distance, bool stopped, std::uint32_t& order);
-    void AddStoppedContacts(std::uint32_t& order);
+                         float distance, bool stopped);
+    void AddStoppedContacts();
     void SweepFastBodies(const std::vector<ColliderEntry*>& triggers);
     static bool WorldBounds(const ColliderEntry& entry, btVector3& min, btVector3& max);
     static bool StillClose(const StoppedPair& pair);
@@ -169,7 +169,8 @@ private:
     std::vector<std::uint64_t> touchingNext_;
     std::vector<StoppedPair> stoppedPairs_;  // touching since a sweep stopped one of them
     std::vector<StoppedPair> stoppedNext_;
-    std::vector<PairContacts> pairScratch_;
+    std::vector<PairContacts> pairScratch_;                  // in collection order
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> pairOrder_;  // (key, index in pairScratch_), sorted
     std::vector<std::pair<std::uint64_t, ColliderEntry*>> triggerScratch_;
     std::vector<std::pair<std::uint64_t, ColliderEntry*>> enteredScratch_;
     std::vector<ColliderEntry*> ghostScratch_;
