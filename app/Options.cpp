@@ -7,6 +7,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/core/Os.h"
+
 namespace {
 // Far above any level list; it keeps the number an int.
 constexpr std::int64_t kMaxLevel = 100000;
@@ -62,9 +64,8 @@ std::string UsageText() {
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/parcel-drive";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/parcel-drive";
-    return "./parcel-drive-data";
+    const std::string base = engine::os::UserDataDirectory();
+    return base.empty() ? "./parcel-drive-data" : base + "/parcel-drive";
 }
 
 

@@ -19,7 +19,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/GameAnalyticsHttpClient.h"
+#include "engine/platform/desktop/GameAnalyticsHttpClient.h"
 
 namespace {
 

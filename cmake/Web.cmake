@@ -3,14 +3,14 @@
 # builds the C libraries from Debian's sources (tools/web/build-deps.sh) and
 # passes their prefixes in PARCEL_WEB_DEPS_FILE.
 #
-# What differs from the desktop is chosen here, by source file, never by
-# conditionals inside the game:
+# What differs from the desktop is chosen by folder, never by conditionals
+# inside the game:
 #   - app/web/WebMain.cpp drives the frame loop from the browser's animation
 #     frames instead of app/main.cpp's loop, and app/web/ holds what a tab
 #     adds (hidden and shown, the record kept stored, the tests' probe);
-#   - engine/platform/web/ holds the web forms of the platform pieces (the
-#     analytics client that sends with fetch, the store kept in IndexedDB);
-#     the desktop files they replace are left out below.
+#   - the engine's platform backend is engine/platform/web/ (PARCEL_PLATFORM,
+#     chosen in CMakeLists.txt with the engine's sources): the system facts
+#     a page can give, window.open, fetch for analytics, the Vibration API.
 
 if(NOT PARCEL_WEB_DEPS_FILE)
   message(FATAL_ERROR "Configure the web build through `make web` (PARCEL_WEB_DEPS_FILE is unset).")
@@ -72,12 +72,6 @@ add_compile_options(${WEB_FLAGS} -Wall -Wextra)
 add_link_options(${WEB_FLAGS})
 
 # ---- engine ---------------------------------------------------------------
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
-# The desktop-only pieces, each with a twin in engine/platform/web/.
-list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/platform/GameAnalyticsHttpClient.cpp
-  ${CMAKE_SOURCE_DIR}/engine/platform/SdlHaptics.cpp
-  ${CMAKE_SOURCE_DIR}/engine/core/Threads.cpp
-  ${CMAKE_SOURCE_DIR}/engine/core/UrlLauncher.cpp)
 add_library(parcel_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(parcel_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(parcel_engine SYSTEM PUBLIC ${WEB_DEP_INCLUDES})

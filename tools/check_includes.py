@@ -15,6 +15,14 @@ include only modules of lower layers (its own files aside):
 
 engine/ never includes src/ or app/.
 
+Below platform, and in src/, a file includes only the engine's and the
+game's own headers, the standard library and the libraries its module's row
+in LIBRARIES names. Anything else (SDL, POSIX and other system headers such
+as unistd.h, spawn.h, dlfcn.h or sys/*, emscripten, curl ...) is operating-
+system code: it belongs in a platform backend folder (engine/platform/NAME/),
+which the modules below reach through engine/core/Os.h. A backend folder's
+own headers are included only from inside that folder.
+
     tools/check_includes.py [--root DIR] [--list]
 """
 
@@ -34,6 +42,84 @@ LAYERS = [
 ]
 LAYER_OF = {module: level for level, modules in enumerate(LAYERS) for module in modules}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
+TOP = "platform"
+
+# The C++ standard library, and the C library's own headers (ISO C, not POSIX).
+STANDARD = set("""
+    algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
+    condition_variable coroutine deque exception execution expected filesystem format forward_list
+    fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator latch
+    limits list locale map memory memory_resource mutex new numbers numeric optional ostream print
+    queue random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span
+    sstream stack stacktrace stdexcept stop_token streambuf string string_view syncstream
+    system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility
+    valarray variant vector version
+    cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
+    cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+    assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h signal.h
+    stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h
+""".split())
+
+# The libraries each module below platform builds on ("dir/" takes the
+# folder). The rest of a library's platform layer stays out: the text
+# library's SDL_ttf.h is ui's, SDL.h is nobody's below platform.
+LIBRARIES = {
+    "*": ("glm/", "nlohmann/"),  # header-only math and JSON, for every module and src/
+    "analytics": ("sqlite3.h",),  # the event queue's file
+    "audio": ("AL/al.h", "AL/alc.h", "AL/alext.h", "stb_vorbis.h"),
+    "physics": ("btBulletDynamicsCommon.h", "BulletCollision/", "BulletDynamics/", "LinearMath/", "box2d/"),
+    "render": ("GL/glcorearb.h", "imgui.h", "stb_image.h", "stb_image_write.h"),
+    "ui": ("imgui.h", "hb.h", "fribidi.h", "SDL_ttf.h"),
+}
+
+
+def library_allowed(module, header):
+    if header in STANDARD:
+        return True
+    for name in LIBRARIES["*"] + LIBRARIES.get(module, ()):
+        if header == name or (name.endswith("/") and header.startswith(name)):
+            return True
+    return False
+
+
+def is_own_header(root, path, target):
+    """Whether an include names a file of the repository (engine/, the game's src/, or beside the file)."""
+    if target.split("/")[0] in ("engine", "src", "app"):
+        return True
+    return (path.parent / target).is_file() or (root / "src" / target).is_file()
+
+
+def backend_of(root, target):
+    """The backend folder an include of engine/platform/NAME/... names, else None."""
+    parts = target.split("/")
+    if len(parts) > 3 and parts[:2] == ["engine", "platform"] and (root / "engine" / "platform" / parts[2]).is_dir():
+        return parts[2]
+    return None
+
+
+def header_problems(root):
+    """Includes of operating-system and unlisted libraries below platform and in src/, and of backend headers from
+    outside their folder."""
+    out = []
+    for top in ("engine", "src"):
+        base = root / top
+        for path in sorted(base.rglob("*")):
+            if path.suffix not in (".h", ".hpp", ".cpp", ".inl"):
+                continue
+            relative = path.relative_to(root)
+            module = relative.parts[1] if top == "engine" and len(relative.parts) > 2 else top
+            here = relative.parts[2] if module == TOP and len(relative.parts) > 3 else None
+            for target in INCLUDE.findall(path.read_text(errors="replace")):
+                backend = backend_of(root, target)
+                if backend is not None and backend != here:
+                    out.append(f"{relative} includes {target}: a backend's headers are for its own folder")
+                if module == TOP or is_own_header(root, path, target) or library_allowed(module, target):
+                    continue
+                where = "src/" if top == "src" else f"engine/{module}"
+                out.append(f"{relative} includes <{target}>, which {where} may not: below platform only the standard "
+                           f"library and the module's libraries (LIBRARIES in tools/check_includes.py); the "
+                           f"operating system is reached through engine/core/Os.h and a platform backend")
+    return out
 
 
 def module_edges(root):
@@ -113,7 +199,7 @@ def main():
     if args.list:
         for (a, b), files in sorted(edges.items()):
             print(f"{a} -> {b}  ({len(files)})")
-    found = problems(edges)
+    found = problems(edges) + header_problems(args.root)
     for line in found:
         print(line, file=sys.stderr)
     return 1 if found else 0

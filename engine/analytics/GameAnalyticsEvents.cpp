@@ -1,7 +1,5 @@
 #include "engine/analytics/GameAnalyticsEvents.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>

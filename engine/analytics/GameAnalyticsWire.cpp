@@ -1,9 +1,5 @@
 #include "engine/analytics/GameAnalyticsWire.h"
 
-#include <arpa/inet.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -18,6 +14,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Os.h"
 
 namespace engine::ga {
 namespace {
@@ -46,10 +43,9 @@ std::string PlatformName() {
 // "linux 6.1.0": the platform and up to three numeric parts of the kernel release.
 std::string OsVersion() {
     std::string version;
-    utsname name{};
-    if (uname(&name) == 0) {
+    if (const std::string release = os::SystemRelease(); !release.empty()) {
         int parts = 0;
-        for (const char* c = name.release; *c && parts < 3; ++c) {
+        for (const char* c = release.c_str(); *c && parts < 3; ++c) {
             if (std::isdigit(static_cast<unsigned char>(*c))) {
                 version += *c;
             } else if (*c == '.' && !version.empty() && version.back() != '.' && parts < 2) {
@@ -153,12 +149,32 @@ double WireResourceAmount(GAResourceFlowType flowType, float amount) {
     return flowType == GAResourceFlowType::Sink ? -std::fabs(value) : value;
 }
 
+namespace {
+
+// Four decimal parts of 0 to 255 without leading zeros, as an address is
+// written ("127.0.0.1", never "127.1" or "0127.0.0.1").
+bool IsDottedIpv4(std::string_view text) {
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (text.empty() || text.front() != '.') return false;
+            text.remove_prefix(1);
+        }
+        std::size_t digits = 0;
+        int value = 0;
+        while (digits < text.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(text[digits])))
+            value = value * 10 + (text[digits++] - '0');
+        if (digits == 0 || digits > 3 || value > 255 || (digits > 1 && text.front() == '0')) return false;
+        text.remove_prefix(digits);
+    }
+    return text.empty();
+}
+
+}  // namespace
+
 bool IsLoopbackHost(const std::string& host) {
     const std::string lower = Lower(host);
     if (lower == "localhost" || lower == "[::1]" || lower == "::1") return true;
-    in_addr address{};
-    if (inet_pton(AF_INET, lower.c_str(), &address) == 1) return (ntohl(address.s_addr) >> 24) == 127;
-    return false;
+    return IsDottedIpv4(lower) && lower.starts_with("127.");
 }
 
 

@@ -6,7 +6,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/core/Threads.h"
+#include "engine/core/Os.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -88,7 +88,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     InstallHook();
     auto operation = std::make_shared<AsyncOperation>();
     operation->SetSceneName(name);
-    S().pending.push_back({name, path, operation, std::async(CanStartThreads() ? std::launch::async : std::launch::deferred, [path] { return Assets::ReadJsonFile(path); })});
+    S().pending.push_back({name, path, operation, std::async(os::CanStartThreads() ? std::launch::async : std::launch::deferred, [path] { return Assets::ReadJsonFile(path); })});
     return operation;
 }
 

@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "engine/audio/Limiter.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/Os.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -58,22 +58,6 @@ State& S() {
 struct CloseFileAtExit {
     ~CloseFileAtExit() { S().file.Close(); }
 } g_closeFileAtExit;
-
-// ALSA reports a missing card on standard error, many lines per attempt,
-// before the audio library gives up on it. Those reports go nowhere: the one line
-// that matters is ours.
-void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
-
-void QuietAlsa() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return;
-    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set) set(&IgnoreAlsaReport);
-}
 
 // An open output belongs to the world that opened it, as its frame hook
 // does: the world's end closes it (a file mix gets its complete header).
@@ -157,9 +141,7 @@ void OpenSilent() {
 
 bool OpenDevice() {
     State& s = S();
-    // The audio library's own complaints about unusable backends stay quiet unless asked for.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    QuietAlsa();
+    os::QuietSoundSystemReports();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return false;
     if (!MakeCurrent(device, nullptr)) {

@@ -1,14 +1,12 @@
 #include "engine/core/Application.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/UrlLauncher.h"
+#include "engine/core/Os.h"
 #include "engine/core/World.h"
 
 #ifndef PARCEL_VERSION
@@ -72,6 +70,8 @@ void Application::SetVersionForTesting(std::optional<std::string> version) {
 void Application::Quit() { State().quitRequested = true; }
 bool Application::quitRequested() { return State().quitRequested; }
 
+RuntimePlatform Application::platform() { return os::Platform(); }
+
 const std::string& Application::identifier() {
     static const std::string value = "dev.parceldrive.game";
     return value;
@@ -123,18 +123,11 @@ std::string Application::LocaleFromEnvironment() {
 
 SystemLanguage Application::systemLanguage() {
     if (const std::optional<SystemLanguage>& language = State().languageOverride) return *language;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        SystemLanguage found = SystemLanguage::Unknown;
-        for (const SDL_Locale* locale = locales; locale->language; ++locale) {
-            std::string text = locale->language;
-            if (locale->country) text.append("_").append(locale->country);
-            found = LanguageFromLocale(text);
-            if (found != SystemLanguage::Unknown) break;
-        }
-        SDL_free(locales);
+    for (const std::string& locale : os::PreferredLocales()) {
+        const SystemLanguage found = LanguageFromLocale(locale);
         if (found != SystemLanguage::Unknown) return found;
     }
-    return LanguageFromLocale(LocaleFromEnvironment());
+    return SystemLanguage::Unknown;
 }
 
 void Application::SetSystemLanguageOverrideForTesting(std::optional<SystemLanguage> language) {
@@ -157,7 +150,7 @@ void Application::OpenURL(const std::string& url) {
         return;
     }
     std::string error;
-    if (!LaunchURL(url, State().urlHandler, error)) Log::Error("[Application] Could not open URL " + url + ": " + error);
+    if (!os::LaunchURL(url, State().urlHandler, error)) Log::Error("[Application] Could not open URL " + url + ": " + error);
 }
 
 void Application::SetURLHandlerForTesting(std::optional<std::string> program) { State().urlHandler = std::move(program); }
@@ -165,12 +158,7 @@ void Application::SetURLHandlerForTesting(std::optional<std::string> program) { 
 const std::string& Application::persistentDataPath() {
     std::optional<std::string>& dataPath = State().dataPath;
     if (!dataPath) {
-        std::string base;
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-            base = xdg;
-        } else if (const char* home = std::getenv("HOME"); home && *home) {
-            base = std::string(home) + "/.local/share";
-        }
+        const std::string base = os::UserDataDirectory();
         dataPath = base.empty() ? identifier() : base + "/" + identifier();
     }
     return *dataPath;

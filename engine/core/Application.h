@@ -11,10 +11,6 @@
 
 #include "engine/reflect/NamedEnum.h"
 
-#if defined(__APPLE__)
-#include <TargetConditionals.h>
-#endif
-
 namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
@@ -50,23 +46,11 @@ public:
     // Stands in another version text (tests of record migration); nullopt restores the build's.
     static void SetVersionForTesting(std::optional<std::string> version);
     static const std::string& identifier();
-    static constexpr RuntimePlatform platform() {
-#if defined(__ANDROID__)
-        return RuntimePlatform::Android;
-#elif defined(__APPLE__) && TARGET_OS_IPHONE
-        return RuntimePlatform::IPhonePlayer;
-#elif defined(__APPLE__)
-        return RuntimePlatform::OSXPlayer;
-#elif defined(_WIN32)
-        return RuntimePlatform::WindowsPlayer;
-#else
-        return RuntimePlatform::LinuxPlayer;
-#endif
-    }
-
-    // The device's preferred language: the first preferred locale the system
-    // reports, or else the locale environment (LANGUAGE, LC_ALL, LC_MESSAGES,
-    // LANG). Unknown when neither names one.
+    // The platform the program runs on: the platform backend's answer.
+    static RuntimePlatform platform();
+    // The device's preferred language: the first of the system's preferred
+    // locales (os::PreferredLocales; on a desktop its list, then the locale
+    // environment) that names one. Unknown when none does.
     static SystemLanguage systemLanguage();
     static void SetSystemLanguageOverrideForTesting(std::optional<SystemLanguage> language);
 
@@ -91,7 +75,8 @@ public:
     static void SetURLHandlerForTesting(std::optional<std::string> program);
 
     // Where the application keeps its files. Defaults to the user's data
-    // directory ($XDG_DATA_HOME or ~/.local/share) plus the identifier.
+    // directory (os::UserDataDirectory: $XDG_DATA_HOME or ~/.local/share on a
+    // desktop) plus the identifier.
     static const std::string& persistentDataPath();
     static void set_persistentDataPath(std::string path);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Facts about the device's hardware, read from the operating system once and
-// kept. The parsers are separate so that they can be checked on sample texts.
+// Facts about the device's hardware, read from the operating system once
+// (os::ReadHardwareFacts) and kept.
 
 #include <optional>
 #include <string>
@@ -56,21 +56,9 @@ public:
     // Stands in processor facts (type, count, frequency); nullopt restores the system's.
     static void SetProcessorOverrideForTesting(std::optional<ProcessorInfo> info);
 
-    // From the text of /proc/cpuinfo: the model name ("model name", or on
-    // some processors "Hardware", "Processor" or "cpu model"); "" when absent.
-    static std::string ParseProcessorType(std::string_view cpuinfo);
-    // From the text of /proc/cpuinfo: the first "cpu MHz", rounded; 0 when absent.
-    static int ParseCpuInfoMegahertz(std::string_view cpuinfo);
-    // From a cpufreq file holding kHz (cpuinfo_max_freq): MHz, rounded; 0 when unreadable.
-    static int ParseKilohertzAsMegahertz(std::string_view text);
-    // The highest cpuinfo_max_freq of the cores under cpuRoot (the layout of
-    // /sys/devices/system/cpu: cpuN/cpufreq/cpuinfo_max_freq) in MHz; 0 when none says.
-    static int HighestCpufreqMegahertz(const std::string& cpuRoot);
     // The shader level of a GL_SHADING_LANGUAGE_VERSION text ("4.50", "OpenGL ES
     // GLSL ES 3.20"): major times ten plus the first minor digit; 0 when none.
     static int ParseShaderLevel(std::string_view glslVersion);
-    // From the text of /proc/meminfo: "MemTotal" in MB, rounded; 0 when absent.
-    static int ParseMemTotalMegabytes(std::string_view meminfo);
 };
 
 }  // namespace engine

@@ -50,9 +50,9 @@ public:
 
     // The platform's service. On a desktop: a rumble service on the first SDL
     // haptic device that can rumble, or the logging service when there is
-    // none (initialises only SDL's haptic subsystem; SdlHaptics.cpp). In a
+    // none (initialises only SDL's haptic subsystem; desktop/SdlHaptics.cpp). In a
     // browser: the Vibration API where the browser has it, and nothing at
-    // all where it has not (web/WebHaptics.cpp).
+    // all where it has not (web/VibrationHaptics.cpp). Each platform backend defines it.
     static std::unique_ptr<IHapticService> CreateDefaultService();
 };
 

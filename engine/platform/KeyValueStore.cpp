@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/core/Threads.h"
+#include "engine/core/Os.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -197,7 +197,7 @@ int KeyValueStore::OnLogCommit(void* self, sqlite3*, const char*, int frames) {
 // A store that cannot (a file system without shared memory, no threads)
 // stays with its rollback journal, which is just as safe, only slower.
 void KeyValueStore::StartLog() {
-    if (!IsFileBacked(path_) || !CanStartThreads()) return;
+    if (!IsFileBacked(path_) || !os::CanStartThreads()) return;
     sqlite3_stmt* mode = nullptr;
     std::string journal;
     if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&

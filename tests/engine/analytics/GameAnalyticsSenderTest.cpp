@@ -236,4 +236,18 @@ TEST_F(GameAnalyticsSenderTest, WrongKeysOrSendingTurnedOffBlockTheSenderAndKeep
     }
 }
 
+// Plain-text sending is allowed only to this machine; a host that merely
+// looks like a loopback address must not pass.
+TEST(GameAnalyticsWireTest, LoopbackHostsAreThisMachineOnly) {
+    const struct {
+        const char* host;
+        bool loopback;
+    } cases[] = {{"localhost", true},     {"LocalHost", true},      {"127.0.0.1", true},   {"127.255.3.9", true},
+                 {"::1", true},           {"[::1]", true},          {"128.0.0.1", false},  {"10.0.0.127", false},
+                 {"127.0.0", false},      {"127.0.0.1.2", false},   {"127.0.0.256", false}, {"0127.0.0.1", false},
+                 {"127.00.0.1", false},   {"127.0.0.1x", false},    {"127..0.1", false},   {"127.example", false},
+                 {"", false},             {"collector.example", false}};
+    for (const auto& c : cases) EXPECT_EQ(engine::ga::IsLoopbackHost(c.host), c.loopback) << c.host;
+}
+
 }  // namespace

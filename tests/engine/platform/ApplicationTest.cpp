@@ -138,7 +138,7 @@ TEST(ApplicationTest, SystemLanguageFollowsTheLocaleAndTheOverride) {
 TEST(ApplicationTest, BuildFacts) {
     EXPECT_EQ(Application::version(), PARCEL_VERSION);
     EXPECT_EQ(Application::identifier(), "dev.parceldrive.game");
-    static_assert(Application::platform() == engine::RuntimePlatform::LinuxPlayer);
+    EXPECT_EQ(Application::platform(), engine::RuntimePlatform::LinuxPlayer);
 }
 
 TEST(ApplicationTest, PersistentDataPathDefaultsUnderTheUserDataDirectory) {

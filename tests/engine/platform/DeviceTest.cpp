@@ -1,8 +1,10 @@
 #include "engine/core/Device.h"
+#include "engine/platform/desktop/LinuxHardware.h"
 
 #include <gtest/gtest.h>
 
 using engine::Device;
+using engine::LinuxHardware;
 
 namespace {
 
@@ -30,22 +32,22 @@ constexpr const char* kMemInfo =
     "MemAvailable:   10000000 kB\n";
 
 TEST(DeviceTest, ParsersReadTheirFieldsFromSampleTexts) {
-    EXPECT_EQ(Device::ParseProcessorType(kIntelCpuInfo), "Intel(R) Xeon(R) Platinum 8259CL CPU @ 2.50GHz");
-    EXPECT_EQ(Device::ParseProcessorType(kArmCpuInfo), "Qualcomm Technologies, Inc SM8150");
-    EXPECT_EQ(Device::ParseProcessorType("processor\t: 0\n"), "");
-    EXPECT_EQ(Device::ParseProcessorType(""), "");
+    EXPECT_EQ(LinuxHardware::ParseProcessorType(kIntelCpuInfo), "Intel(R) Xeon(R) Platinum 8259CL CPU @ 2.50GHz");
+    EXPECT_EQ(LinuxHardware::ParseProcessorType(kArmCpuInfo), "Qualcomm Technologies, Inc SM8150");
+    EXPECT_EQ(LinuxHardware::ParseProcessorType("processor\t: 0\n"), "");
+    EXPECT_EQ(LinuxHardware::ParseProcessorType(""), "");
 
-    EXPECT_EQ(Device::ParseCpuInfoMegahertz(kIntelCpuInfo), 2500);
-    EXPECT_EQ(Device::ParseCpuInfoMegahertz(kArmCpuInfo), 0);
-    EXPECT_EQ(Device::ParseCpuInfoMegahertz("cpu MHz\t: fast\n"), 0);
+    EXPECT_EQ(LinuxHardware::ParseCpuInfoMegahertz(kIntelCpuInfo), 2500);
+    EXPECT_EQ(LinuxHardware::ParseCpuInfoMegahertz(kArmCpuInfo), 0);
+    EXPECT_EQ(LinuxHardware::ParseCpuInfoMegahertz("cpu MHz\t: fast\n"), 0);
 
-    EXPECT_EQ(Device::ParseKilohertzAsMegahertz("3600000\n"), 3600);
-    EXPECT_EQ(Device::ParseKilohertzAsMegahertz("1804800"), 1805);
-    EXPECT_EQ(Device::ParseKilohertzAsMegahertz(""), 0);
-    EXPECT_EQ(Device::ParseKilohertzAsMegahertz("<unknown>"), 0);
+    EXPECT_EQ(LinuxHardware::ParseKilohertzAsMegahertz("3600000\n"), 3600);
+    EXPECT_EQ(LinuxHardware::ParseKilohertzAsMegahertz("1804800"), 1805);
+    EXPECT_EQ(LinuxHardware::ParseKilohertzAsMegahertz(""), 0);
+    EXPECT_EQ(LinuxHardware::ParseKilohertzAsMegahertz("<unknown>"), 0);
 
-    EXPECT_EQ(Device::ParseMemTotalMegabytes(kMemInfo), 15932);
-    EXPECT_EQ(Device::ParseMemTotalMegabytes("MemFree: 10 kB\n"), 0);
+    EXPECT_EQ(LinuxHardware::ParseMemTotalMegabytes(kMemInfo), 15932);
+    EXPECT_EQ(LinuxHardware::ParseMemTotalMegabytes("MemFree: 10 kB\n"), 0);
 }
 
 TEST(DeviceTest, LiveValuesAreUsable) {

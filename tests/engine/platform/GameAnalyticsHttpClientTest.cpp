@@ -12,7 +12,7 @@
 #include "../../support/LogCapture.h"
 #include "Collector.h"
 #include "engine/core/Application.h"
-#include "engine/platform/GameAnalyticsHttpClient.h"
+#include "engine/platform/desktop/GameAnalyticsHttpClient.h"
 
 using engine::GameAnalyticsHttpClient;
 using engine::GameAnalyticsOptions;

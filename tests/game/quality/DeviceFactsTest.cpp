@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include "engine/core/Device.h"
+#include "engine/platform/desktop/LinuxHardware.h"
 #include "engine/render/Renderer.h"
 
 using engine::Device;
+using engine::LinuxHardware;
 
 namespace {
 
@@ -40,15 +42,15 @@ TEST(DeviceFactsTest, HighestFrequencyOfAnyCore) {
         fs::create_directories(root / dir / "cpufreq");
         std::ofstream(root / dir / "cpufreq" / "cpuinfo_max_freq") << text;
     };
-    EXPECT_EQ(Device::HighestCpufreqMegahertz(root.string()), 0);  // no tree at all
+    EXPECT_EQ(LinuxHardware::HighestCpufreqMegahertz(root.string()), 0);  // no tree at all
     fs::create_directories(root / "cpu1");                          // a core that says nothing
-    EXPECT_EQ(Device::HighestCpufreqMegahertz(root.string()), 0);
+    EXPECT_EQ(LinuxHardware::HighestCpufreqMegahertz(root.string()), 0);
     write("cpu0", "1804800\n");
     write("cpu4", "2841600\n");
     write("cpu7", "<unknown>\n");
     write("cpufreq", "9000000\n");  // the policy directory, not a core
     write("cpuidle", "9000000\n");
-    EXPECT_EQ(Device::HighestCpufreqMegahertz(root.string()), 2842);
+    EXPECT_EQ(LinuxHardware::HighestCpufreqMegahertz(root.string()), 2842);
     fs::remove_all(root);
 }
 

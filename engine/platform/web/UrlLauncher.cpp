@@ -5,7 +5,7 @@
 
 #include <strings.h>
 
-#include "engine/core/UrlLauncher.h"
+#include "engine/core/Os.h"
 
 namespace engine {
 namespace {
@@ -27,7 +27,7 @@ bool HasScheme(const std::string& url, const char* scheme) {
 
 }  // namespace
 
-bool LaunchURL(const std::string& url, const std::optional<std::string>&, std::string& error) {
+bool os::LaunchURL(const std::string& url, const std::optional<std::string>&, std::string& error) {
     if (!HasScheme(url, "http://") && !HasScheme(url, "https://")) {
         error = "a page opens only http and https URLs";
         return false;

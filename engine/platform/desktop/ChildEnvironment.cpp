@@ -1,4 +1,4 @@
-#include "engine/core/ChildEnvironment.h"
+#include "engine/platform/desktop/ChildEnvironment.h"
 
 extern char** environ;
 

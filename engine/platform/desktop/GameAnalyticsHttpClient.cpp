@@ -1,4 +1,4 @@
-#include "engine/platform/GameAnalyticsHttpClient.h"
+#include "engine/platform/desktop/GameAnalyticsHttpClient.h"
 
 
 #include <algorithm>

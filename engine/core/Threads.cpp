@@ -1,7 +1,0 @@
-#include "engine/core/Threads.h"
-
-namespace engine {
-
-bool CanStartThreads() { return true; }
-
-}  // namespace engine
