@@ -191,12 +191,14 @@ std::int64_t NowUnix() {
 
 // A random (version 4) UUID in lowercase.
 std::string NewUuidV4() {
+    // The system's own generator, on every platform (the kernel's entropy on
+    // a desktop, the browser's crypto in a page), never a seeded one: ids of
+    // different installs must not follow from the same seed.
+    std::random_device device;
     unsigned char bytes[16];
-    if (getentropy(bytes, sizeof bytes) != 0) {
-        // The system's generator is the only acceptable source; without it a
-        // clash between installs is as good as impossible anyway from this one.
-        std::random_device device;
-        for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+    for (int i = 0; i < 16; i += 4) {
+        const std::uint32_t word = device();
+        for (int k = 0; k < 4; ++k) bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
