@@ -37,6 +37,12 @@ std::vector<std::int64_t> IdsOf(const std::vector<GameAnalyticsQueue::Event>& ev
     return ids;
 }
 
+GameAnalyticsSender::Step StepOf(GameAnalyticsSender::Step::Kind kind) {
+    GameAnalyticsSender::Step step;
+    step.kind = kind;
+    return step;
+}
+
 }  // namespace
 
 GameAnalyticsSender::GameAnalyticsSender(GameAnalyticsQueue& queue, std::string gameKey,
@@ -44,25 +50,25 @@ GameAnalyticsSender::GameAnalyticsSender(GameAnalyticsQueue& queue, std::string 
     : queue_(queue), gameKey_(std::move(gameKey)), options_(std::move(options)), log_(std::move(log)) {}
 
 GameAnalyticsSender::Step GameAnalyticsSender::Next() {
-    if (blocked_) return {Step::Kind::Blocked};
+    if (blocked_) return StepOf(Step::Kind::Blocked);
     if (awaiting_ != Awaiting::Nothing) {
         log_(LogType::Error, "A request was asked for while another one is under way; it waits for its answer.");
-        return {Step::Kind::Idle};
+        return StepOf(Step::Kind::Idle);
     }
     if (waitBeforeNext_) {
         waitBeforeNext_ = false;
-        Step wait{Step::Kind::Wait};
+        Step wait = StepOf(Step::Kind::Wait);
         wait.delay = retryDelay_;
         return wait;
     }
-    Step post{Step::Kind::Post};
+    Step post = StepOf(Step::Kind::Post);
     if (!initDone_) {
         awaiting_ = Awaiting::Init;
         post.path = "/v2/" + gameKey_ + "/init";
         post.json = InitBody();
         return post;
     }
-    if (!PrepareBatch(post.json)) return {blocked_ ? Step::Kind::Blocked : Step::Kind::Idle};
+    if (!PrepareBatch(post.json)) return StepOf(blocked_ ? Step::Kind::Blocked : Step::Kind::Idle);
     awaiting_ = Awaiting::Events;
     post.path = "/v2/" + gameKey_ + "/events";
     return post;

@@ -105,7 +105,9 @@ TEST_F(ResetTest, EveryModuleStartsFromNothingAfterTheReset) {
         SCOPED_TRACE(piece.name);
         ASSERT_TRUE(piece.fresh()) << "a new world has it so";
         piece.change();
-        if (std::string(piece.name) != "hooks") ASSERT_FALSE(piece.fresh()) << "the change shows";
+        if (std::string(piece.name) != "hooks") {
+            ASSERT_FALSE(piece.fresh()) << "the change shows";
+        }
         engine::FrameLoop::Reset();
         EXPECT_TRUE(piece.fresh());
     }

@@ -189,7 +189,9 @@ TEST_F(NullRendererTest, ShadowMapSizeFollowsTheQualityWithinLimits) {
         seen.passes = 0;
         Frames(1);
         EXPECT_EQ(seen.passes, c.drawn ? 1 : 0);
-        if (c.drawn) EXPECT_EQ(seen.size, c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(seen.size, c.drawn);
+        }
         EXPECT_EQ(null_->stats().shadowDrawCalls, c.drawn ? 1 : 0);
     }
     engine::QualitySettings::set_shadows(engine::ShadowQuality::All);

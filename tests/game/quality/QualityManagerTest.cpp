@@ -256,7 +256,9 @@ TEST_F(QualityManagerTest, AuthoredPresets) {
         engine::QualitySettings::set_shadowMapSize(4096);
         data.SetQuality();
         EXPECT_EQ(engine::QualitySettings::shadows(), c.shadows) << c.path;
-        if (c.shadowMapSize) EXPECT_EQ(engine::QualitySettings::shadowMapSize(), c.shadowMapSize) << c.path;
+        if (c.shadowMapSize) {
+            EXPECT_EQ(engine::QualitySettings::shadowMapSize(), c.shadowMapSize) << c.path;
+        }
     }
     engine::QualitySettings::set_shadows(engine::ShadowQuality::All);
     engine::QualitySettings::set_shadowMapSize(engine::QualitySettings::kDefaultShadowMapSize);
