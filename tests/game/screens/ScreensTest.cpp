@@ -25,6 +25,7 @@
 #include "Scripts/LevelChoice.h"
 #include "Scripts/Package.h"
 #include "Scripts/PlayEvents.h"
+#include "Scripts/QuitUI.h"
 #include "Scripts/UIHolder.h"
 #include "Scripts/Vehicle.h"
 #include "engine/loop/FrameLoop.h"
@@ -777,7 +778,8 @@ TEST_F(ScreensLayoutTest, ArabicMirrorsTheLayoutsWhoseOrderCarriesMeaning) {
             {"languages", {centreX(*settings.languageButtons[0]), centreX(*settings.languageButtons[1])}},
             {"hearts and score", {centreX(*play.hearts), centreX(*play.scoreCounter)}},
             {"hearts", {centreX(*play.hearts->hearts[0]), centreX(*play.hearts->hearts[1])}},
-            {"best scores", {centreX(*scores.levelsText), centreX(*scores.scoresText)}}};
+            {"best scores", {centreX(*scores.levelsText), centreX(*scores.scoresText)}},
+            {"quit answers", {centreX(*screens.quitUI->yesButton), centreX(*screens.quitUI->noButton)}}};
         return out;
     };
     for (const auto& [name, x] : pairs()) EXPECT_LT(x.first, x.second) << name << " in English";
