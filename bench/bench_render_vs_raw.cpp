@@ -261,6 +261,7 @@ int PlayGame(const ChildOptions& child) {
                 std::fprintf(stderr, "bench_render_vs_raw: cannot write %s\n", child.picture.c_str());
                 status = 1;
             }
+            const engine::RenderStats recorded = renderer->stats();  // of the frame the raw program draws
             game.Show();
             recorder.MarkChangedMeshes();
             game.Frame();
@@ -275,10 +276,9 @@ int PlayGame(const ChildOptions& child) {
             const int frames = child.frames;
             for (int i = 0; i < frames; ++i) game.Frame();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-            const engine::RenderStats& s = renderer->stats();
             std::printf("game_cpu_ms_per_frame %.3f fps %.1f draw_calls %d triangles %ld level %d\n",
-                        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / frames, frames / seconds, s.drawCalls,
-                        s.triangles, game.level());
+                        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / frames, frames / seconds, recorded.drawCalls,
+                        recorded.triangles, game.level());
         }
     }
     renderer.reset();
@@ -363,8 +363,9 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
     std::printf("longest level, %d frames each, load average %.2f at the start\n", frames, load);
-    std::printf("%-7s %3s %12s %12s %7s %8s %8s %10s %10s\n", "preset", "LP", "game_ms_cpu", "raw_ms_cpu", "ratio",
-                "game_fps", "calls", "triangles", "raw_calls");
+    // calls and triangles: those of the recorded frame, as the game counted them and as the raw program drew them.
+    std::printf("%-7s %3s %12s %12s %7s %8s %8s %10s %10s %10s\n", "preset", "LP", "game_ms_cpu", "raw_ms_cpu",
+                "ratio", "game_fps", "calls", "triangles", "raw_calls", "raw_tris");
     int failures = 0;
     for (const std::string& preset : Split(presets)) {
         GameQuality quality{};
@@ -385,9 +386,9 @@ int main(int argc, char** argv) {
                 ++failures;
                 continue;
             }
-            std::printf("%-7s %3d %12.2f %12.2f %7.2f %8.1f %8d %10ld %10d\n", preset.c_str(), lp, game.cpuMs,
+            std::printf("%-7s %3d %12.2f %12.2f %7.2f %8.1f %8d %10ld %10d %10ld\n", preset.c_str(), lp, game.cpuMs,
                         rawFigures.cpuMs, game.cpuMs / rawFigures.cpuMs, game.fps, game.drawCalls, game.triangles,
-                        rawFigures.drawCalls);
+                        rawFigures.drawCalls, rawFigures.triangles);
             std::fflush(stdout);
         }
     }
