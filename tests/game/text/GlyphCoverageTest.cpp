@@ -58,6 +58,28 @@ protected:
         return out;
     }
 
+    // The font assets of Data/Fonts, reading the files under PARCEL_FONT_ROOT
+    // when it is set (the assets stay loaded from one test to the next).
+    static std::vector<engine::FontAsset*> GameFonts() {
+        std::vector<engine::FontAsset*> fonts;
+        for (const std::string& name : AssetsIn("Fonts"))
+            if (auto* font = dynamic_cast<engine::FontAsset*>(&engine::Assets::Data(name))) fonts.push_back(font);
+        if (const char* root = std::getenv("PARCEL_FONT_ROOT"); root && *root) {
+            for (engine::FontAsset* font : fonts) {
+                if (font->file().rfind(root, 0) == 0) continue;
+                const std::string cut = std::string(root) + font->file();
+                EXPECT_TRUE(std::filesystem::exists(cut)) << cut;
+                font->set_file(cut);
+            }
+        }
+        return fonts;
+    }
+
+    static bool HasGlyphs(const engine::FontAsset& font, const std::u32string& text) {
+        const auto face = engine::text::FontLibrary::Get().Open(font, 32);
+        return face && std::all_of(text.begin(), text.end(), [&](char32_t c) { return face->HasGlyph(c); });
+    }
+
     static std::string Codes(const std::u32string& missing) {
         std::string out;
         for (char32_t c : missing) {
@@ -70,18 +92,8 @@ protected:
 };
 
 TEST_F(GlyphCoverageTest, EveryTextOfEveryLanguageAndEveryToastHasItsGlyphs) {
-    const std::vector<std::string> fonts = AssetsIn("Fonts");
-    std::vector<engine::FontAsset*> faces;
-    for (const std::string& name : fonts)
-        if (auto* font = dynamic_cast<engine::FontAsset*>(&engine::Assets::Data(name))) faces.push_back(font);
+    const std::vector<engine::FontAsset*> faces = GameFonts();
     ASSERT_GE(faces.size(), 4u);
-    if (const char* root = std::getenv("PARCEL_FONT_ROOT")) {
-        for (engine::FontAsset* font : faces) {
-            const std::string cut = std::string(root) + font->file();
-            ASSERT_TRUE(std::filesystem::exists(cut)) << cut;
-            font->set_file(cut);
-        }
-    }
     const std::vector<std::string> texts = AssetsIn("Texts");
     ASSERT_GE(texts.size(), 20u);
     int checked = 0, regionalChecked = 0;
@@ -132,6 +144,24 @@ TEST_F(GlyphCoverageTest, EveryTextOfEveryLanguageAndEveryToastHasItsGlyphs) {
     }
     EXPECT_GE(checked, int(texts.size()) * Framework::GameText::kGameLanguageCount * 2 * int(faces.size()));
     EXPECT_GE(regionalChecked, int(texts.size()) * 4 * 2);  // the CJK languages, at least once a text
+}
+
+// The cut keeps the forms a shaper joins Arabic letters with: a word is
+// narrower than its letters set apart (each then in its isolated form).
+TEST_F(GlyphCoverageTest, ArabicLettersJoinInEveryArabicFont) {
+    const std::u32string word = U"\u0645\u0631\u062D\u0628\u0627";  // "hello": meem, reh, hah, beh, alef
+    int arabicFonts = 0;
+    for (const engine::FontAsset* font : GameFonts()) {
+        if (!HasGlyphs(*font, word)) continue;
+        ++arabicFonts;
+        const std::vector<const engine::FontAsset*> only{font};
+        const auto joined = engine::text::LayOut({{engine::text::EncodeUtf8(word), only}}, 32, 0);
+        int apart = 0;
+        for (char32_t letter : word)
+            apart += engine::text::LayOut({{engine::text::EncodeUtf8(std::u32string(1, letter)), only}}, 32, 0).width;
+        EXPECT_LT(joined.width, apart * 9 / 10) << font->name();
+    }
+    EXPECT_GE(arabicFonts, 2);
 }
 
 // A character that no font has is reported, once for the whole run, with the text it is in.
