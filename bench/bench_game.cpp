@@ -138,12 +138,11 @@ BENCHMARK(BM_LevelPlayedByBot)->ArgName("level")->Arg(1)->Arg(6)->Arg(0)->Unit(b
 
 // One iteration: a frame of level 1 in play with extra scenery beside the
 // road (trees of four objects, three of them drawn): the given number of
-// objects more than the level has. Per object, the frame should cost the
-// same at every size.
-void BM_PlayFrameByObjectCount(benchmark::State& state) {
-    BotGame game;
-    game.RunUntil([] { return BotGame::state() == State::Playing; }, 1000);
-    const std::size_t wanted = engine::World::Get().objectCount() + static_cast<std::size_t>(state.range(0));
+// objects more than the level has. The same frames are first timed without
+// the trees (same seed, same bot), so extra_ns_per_object is what each added
+// object costs a frame; it should be the same at every size.
+void AddTrees(std::size_t extra) {
+    const std::size_t wanted = engine::World::Get().objectCount() + extra;
     const engine::GameObject& tree = engine::Assets::Template("Tree");
     for (int i = 0; engine::World::Get().objectCount() < wanted; ++i) {
         engine::GameObject* copy = engine::Instantiate(tree);
@@ -151,6 +150,24 @@ void BM_PlayFrameByObjectCount(benchmark::State& state) {
         copy->transform().set_position({static_cast<float>(i / 2 % 60) * 2.5f - 30.0f, 0.0f,
                                         side * (9.0f + static_cast<float>(i / 120) * 2.5f)});
     }
+}
+
+constexpr long kTimedFrames = 400;
+
+void BM_PlayFrameByObjectCount(benchmark::State& state) {
+    const auto extra = static_cast<std::size_t>(state.range(0));
+    double baseFrame = 0;
+    {
+        BotGame game;
+        game.RunUntil([] { return BotGame::state() == State::Playing; }, 1000);
+        game.RunUntil([] { return false; }, 100);
+        const double start = CpuSeconds();
+        game.RunUntil([] { return false; }, kTimedFrames);
+        baseFrame = (CpuSeconds() - start) / kTimedFrames;
+    }
+    BotGame game;
+    game.RunUntil([] { return BotGame::state() == State::Playing; }, 1000);
+    AddTrees(extra);
     game.RunUntil([] { return false; }, 100);
     const double start = CpuSeconds();
     long frames = 0;
@@ -162,16 +179,18 @@ void BM_PlayFrameByObjectCount(benchmark::State& state) {
     const auto objects = static_cast<double>(engine::World::Get().objectCount());
     state.counters["objects"] = objects;
     state.counters["cpu_us_per_frame"] = perFrame * 1e6;
-    state.counters["cpu_ns_per_object"] = perFrame * 1e9 / objects;
+    state.counters["base_cpu_us_per_frame"] = baseFrame * 1e6;
+    state.counters["extra_ns_per_object"] = (perFrame - baseFrame) * 1e9 / static_cast<double>(extra);
     state.counters["still_playing"] = BotGame::state() == State::Playing;
 }
 BENCHMARK(BM_PlayFrameByObjectCount)
     ->ArgName("objects")
     ->Arg(500)
     ->Arg(1000)
-    ->Arg(3000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(400);
+    ->Iterations(kTimedFrames);
 
 // One iteration: one frame of level 1 in play, after the first two seconds
 // of driving; shots, catches and effects included.

@@ -3,6 +3,8 @@
 // moments in a fixed order (see engine/loop/FrameLoop.h); a component
 // overrides the ones it needs. Components are owned by their object.
 
+#include <cstdint>
+
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -42,13 +44,9 @@ protected:
     virtual void OnCreate() {}        // when its object is first active (during a copy of an active template)
     virtual void OnEnable() {}        // each time it becomes enabled and active in the hierarchy
     virtual void OnDisable() {}
-    virtual void OnStart() {}         // once, before its first per-frame step
-    virtual void OnUpdate() {}        // each frame
-    virtual void OnFixedUpdate() {}   // each physics step (0.02 s)
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnCollisionEnter2D(const Collision2D&) {}
-    virtual void OnGui() {}           // each GUI pass
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -61,7 +59,21 @@ protected:
     virtual void OnJoinWorld() {}
 
 private:
+    // The per-frame moments. Their bodies here do nothing but tell the world
+    // that this component's class does not override them, so the frame's
+    // passes stop visiting it for them. They are private so that only the
+    // world calls them: an override never calls them, and so never gives a
+    // false report.
+    virtual void OnStart() {}         // once, before its first per-frame step
+    virtual void OnUpdate() { idle_ |= kIdleUpdate; }            // each frame
+    virtual void OnFixedUpdate() { idle_ |= kIdleFixedUpdate; }  // each physics step (0.02 s)
+    virtual void OnGui() { idle_ |= kIdleGui; }                  // each GUI pass
+
+    static constexpr unsigned char kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleGui = 4;
+
     GameObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0;  // when it entered the world: the passes' order
+    unsigned char idle_ = 0;   // the per-frame moments its class leaves alone (kIdle...)
     bool enabled_ = true;
     bool created_ = false;    // OnCreate has run
     bool started_ = false;    // OnStart has run

@@ -65,6 +65,8 @@ void World::Shutdown() {
     // Children first, so no object outlives the parent pointer it holds.
     while (!objects_.empty()) objects_.pop_back();
     components_.clear();
+    pendingStart_.clear();
+    for (auto& list : moments_) list.clear();
     // The last made first: an extension may still use those made before it.
     while (!extensions_.empty()) {
         MadeExtension last = std::move(extensions_.back());
@@ -126,10 +128,7 @@ void World::Enroll(std::unique_ptr<GameObject> object, int sceneHandle) {
     go.inWorld_ = true;
     go.isTemplate_ = false;
     go.sceneHandle_ = sceneHandle;
-    for (auto& c : go.components_) {
-        components_.push_back(c.get());
-        c->OnJoinWorld();
-    }
+    for (auto& c : go.components_) Track(*c);
     objects_.push_back(std::move(object));
 }
 
@@ -308,9 +307,15 @@ void World::OnParentChanged(GameObject& object, bool wasActive) {
     OnActiveChanged(object, wasActive);
 }
 
-void World::OnComponentAdded(Component& component) {
+void World::Track(Component& component) {
+    component.order_ = nextOrder_++;
     components_.push_back(&component);
+    pendingStart_.push_back(&component);
     component.OnJoinWorld();
+}
+
+void World::OnComponentAdded(Component& component) {
+    Track(component);
     if (component.gameObject().activeInHierarchy()) Wake(component);
 }
 
@@ -393,9 +398,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
     // One pass over the routines, those started during the moments above included.
     ForgetComponents([](const Component& c) { return !c.gameObject_->inWorld_; });
 
-    for (Component*& c : components_)
-        if (c && !c->gameObject_->inWorld_) c = nullptr;
-    componentsDirty_ = true;
+    ForgetListed([](const Component* c) { return !c->gameObject_->inWorld_; });
 
     // Out of the parents that stay, one pass per parent.
     std::vector<Transform*> parents;
@@ -426,8 +429,7 @@ void World::DestroyComponentNow(Component& component) {
     SendDisable(component);
     ForgetComponents([&component](const Component& c) { return &c == &component; });
     if (component.created_) Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
-    componentsDirty_ = true;
+    ForgetListed([&component](const Component* c) { return c == &component; });
     auto& list = object.components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
                list.end());
@@ -467,9 +469,22 @@ void World::RunDestruction() {
     CompactComponents();
 }
 
+void World::ForgetListed(const std::function<bool(const Component*)>& leaving) {
+    auto forget = [&](std::vector<Component*>& list) {
+        for (Component*& c : list)
+            if (c && leaving(c)) c = nullptr;
+    };
+    forget(components_);
+    forget(pendingStart_);
+    for (auto& list : moments_) forget(list);
+    componentsDirty_ = true;
+}
+
 void World::CompactComponents() {
     if (!componentsDirty_) return;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    std::erase(components_, nullptr);
+    std::erase(pendingStart_, nullptr);
+    for (auto& list : moments_) std::erase(list, nullptr);
     componentsDirty_ = false;
 }
 
@@ -524,34 +539,75 @@ void World::RunFixedSteps() {
     while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         Time::BeginFixedStep();
-        ForEachComponent([](Component& c) {
-            if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); });
-        });
+        SendMoment(kFixedUpdate);
         if (hooks_.physicsStep) hooks_.physicsStep(Time::kFixedDeltaTime);
         Time::EndFixedStep();
     }
 }
 
+// A component on its way out gets no per-frame moment (see ForEachComponent).
+bool World::Skipped(const Component& c) { return !c.gameObject_->inWorld_ || c.destroyRequested_; }
+
+// Every component waits here from entering the world until it starts, in
+// creation order; one that entered during the pass is started in it, as it
+// comes after the one being started.
 void World::SendStart() {
-    ForEachComponent([](Component& c) {
-        if (!c.started_ && c.created_ && c.isActiveAndEnabled()) {
-            c.started_ = true;
-            Guarded(c, "OnStart", [&] { c.OnStart(); });
+    // Index loop: the list may grow while we walk it; removed entries are null.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || Skipped(*c) || !c->created_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        pendingStart_[i] = nullptr;
+        componentsDirty_ = true;
+        EnterMoments(*c);
+        Guarded(*c, "OnStart", [&] { c->OnStart(); });
+    }
+}
+
+// A started component joins each moment's list in its creation order. It
+// usually starts after every listed one and goes at the end; one that was
+// created earlier but started late (its object was inactive) goes between.
+// No moment's pass is under way while components start.
+void World::EnterMoments(Component& component) {
+    for (auto& list : moments_) {
+        if (list.empty() || (list.back() && list.back()->order_ < component.order_)) {
+            list.push_back(&component);
+            continue;
         }
-    });
+        std::erase(list, nullptr);
+        auto at = std::upper_bound(list.begin(), list.end(), component.order_,
+                                   [](std::uint64_t order, const Component* c) { return order < c->order_; });
+        list.insert(at, &component);
+    }
 }
 
-void World::SendUpdate() {
-    ForEachComponent([](Component& c) {
-        if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnUpdate", [&] { c.OnUpdate(); });
-    });
+void World::SendMoment(Moment moment) {
+    static constexpr unsigned char kIdle[kMomentCount] = {Component::kIdleFixedUpdate, Component::kIdleUpdate,
+                                                          Component::kIdleGui};
+    static constexpr const char* kName[kMomentCount] = {"OnFixedUpdate", "OnUpdate", "OnGui"};
+    std::vector<Component*>& list = moments_[moment];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || Skipped(*c) || !c->isActiveAndEnabled()) continue;
+        Guarded(*c, kName[moment], [&] {
+            switch (moment) {
+            case kFixedUpdate: c->OnFixedUpdate(); break;
+            case kUpdate: c->OnUpdate(); break;
+            default: c->OnGui(); break;
+            }
+        });
+        // Still listed (it was not destroyed at once) and its class has no
+        // such moment: the pass need not visit it again.
+        if (list[i] == c && (c->idle_ & kIdle[moment])) {
+            list[i] = nullptr;
+            componentsDirty_ = true;
+        }
+    }
 }
 
-void World::SendGui() {
-    ForEachComponent([](Component& c) {
-        if (c.started_ && c.isActiveAndEnabled()) Guarded(c, "OnGui", [&] { c.OnGui(); });
-    });
-}
+void World::SendUpdate() { SendMoment(kUpdate); }
+
+void World::SendGui() { SendMoment(kGui); }
 
 void World::EndFrame() { CompactComponents(); }
 

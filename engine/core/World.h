@@ -5,6 +5,7 @@
 // The frame loop that steps them (its order, and what Destroy means within
 // a frame) lives in engine/loop/FrameLoop.h, above the modules it steps.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -193,11 +194,26 @@ private:
     void SendDestroy(GameObject& object, std::unordered_set<const GameObject*>& told);
     template <class F>
     void ForEachComponent(F&& f);  // over a snapshot of live, in-world components
+    // The per-frame moments, each with its list of started components.
+    enum Moment { kFixedUpdate, kUpdate, kGui, kMomentCount };
+    void SendMoment(Moment moment);
+    static bool Skipped(const Component& component);
+    void Track(Component& component);  // it entered the world
+    void EnterMoments(Component& component);  // it has started
+    void ForgetListed(const std::function<bool(const Component*)>& leaving);  // null the entries
     void CompactComponents();
     void ForgetComponents(const std::function<bool(const Component&)>& leaving);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // roots and children, creation order
     std::vector<Component*> components_;                // creation order; null once destroyed
+    // What the per-frame passes visit, so that a frame costs nothing for a
+    // component that takes no part in it: the components not started yet,
+    // and per moment the started ones whose class overrides it (until its
+    // first call shows otherwise). Each is in creation order, as components_
+    // is, and null once destroyed.
+    std::vector<Component*> pendingStart_;
+    std::array<std::vector<Component*>, kMomentCount> moments_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::function<void()>> afterDestruction_;
     struct MadeExtension {
