@@ -13,6 +13,7 @@ bool Component::CompareTag(const std::string& tag) const { return gameObject_->C
 void Component::set_enabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (gameObject_) gameObject_->MarkStructureChanged();
     if (gameObject_ && gameObject_->inWorld_) World::Get().OnEnabledChanged(*this);
 }
 

@@ -3,10 +3,16 @@
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+std::uint64_t NextStructureStamp() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
 
 GameObject::GameObject() : GameObject("GameObject") {}
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name) : structureStamp_(NextStructureStamp()) {
     name_ = std::move(name);
     auto transform = std::make_unique<Transform>();
     transform_ = transform.get();
@@ -32,6 +38,7 @@ void GameObject::SetActive(bool active) {
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     RefreshActiveInHierarchy();
+    MarkStructureChanged();
     if (inWorld_) World::Get().OnActiveChanged(*this, wasActive);
 }
 
@@ -39,9 +46,12 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    MarkStructureChanged();
     if (inWorld_) World::Get().OnComponentAdded(*raw);
     return raw;
 }
+
+void GameObject::MarkStructureChanged() { transform_->root()->gameObject().structureStamp_ = NextStructureStamp(); }
 
 void GameObject::ForEachInSubtree(const std::function<void(GameObject&)>& visit) {
     visit(*this);

@@ -3,6 +3,7 @@
 // Scene objects are owned by the world (or, for templates, by the asset
 // store); code holds them through Refs.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ public:
     bool isTemplate() const { return isTemplate_; }
     // Handle of the scene the object belongs to (see SceneManager).
     int sceneHandle() const { return sceneHandle_; }
+
+    // On a root object: changes whenever the structure of its tree changes
+    // (an object joins or leaves it or is activated or deactivated, a
+    // component is added, removed, enabled or disabled), and never repeats,
+    // so that a cache of what a tree holds knows when to look again.
+    std::uint64_t structureStamp() const { return structureStamp_; }
+    // The tree this object is in has changed.
+    void MarkStructureChanged();
 
     template <class T>
     T* AddComponent() {
@@ -88,6 +97,7 @@ private:
     bool isTemplate_ = false;
     bool inWorld_ = false;
     int sceneHandle_ = -1;
+    std::uint64_t structureStamp_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

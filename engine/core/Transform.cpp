@@ -93,6 +93,7 @@ void Transform::UpdateWorld() const {
 
 void Transform::AfterParentChange(bool rebuilt) {
     ++hierarchyVersion_;
+    gameObject().MarkStructureChanged();
     MarkWorldStale(rebuilt);
     gameObject().RefreshActiveInHierarchy(rebuilt);
 }
@@ -176,6 +177,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     const bool wasActive = gameObject().activeInHierarchy();
     if (parent_) {
+        parent_->gameObject().MarkStructureChanged();
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }

@@ -406,6 +406,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
         Transform*& parent = o->transform_->parent_;
         if (!parent || !parent->gameObject().inWorld_) continue;
         parents.push_back(parent);
+        parent->gameObject().MarkStructureChanged();
         parent = nullptr;
         o->transform_->AfterParentChange(false);
     }
@@ -426,6 +427,7 @@ void World::DestroyNow(const std::vector<GameObject*>& batch) {
 
 void World::DestroyComponentNow(Component& component) {
     GameObject& object = component.gameObject();
+    object.MarkStructureChanged();
     SendDisable(component);
     ForgetComponents([&component](const Component& c) { return &c == &component; });
     if (component.created_) Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });

@@ -54,13 +54,10 @@ bool IsSelfOrAncestorOf(const GameObject& candidate, const GameObject& object) {
 EventSystem& EventSystem::current() { return World::Get().Extension<EventSystem>(); }
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) const {
-    Graphic* hit = nullptr;
-    ui_detail::UISystem::Get().ForEachGraphic([&](Graphic& graphic, float, bool raycastable) {
-        if (!raycastable || !graphic.raycastTarget) return;
+    return ui_detail::UISystem::Get().TopmostTarget([&](const Graphic& graphic) {
         const RectTransform* rect = graphic.rectTransform();
-        if (rect && RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint)) hit = &graphic;
+        return rect && RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint);
     });
-    return hit;
 }
 
 void EventSystem::Process() {

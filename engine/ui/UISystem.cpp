@@ -13,6 +13,31 @@ void UISystem::Add(Canvas& canvas) {
 void UISystem::Remove(Canvas& canvas) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
     sorted_.erase(std::remove(sorted_.begin(), sorted_.end(), &canvas), sorted_.end());
+    targets_.erase(&canvas);
+}
+
+// Components leaving the world leave their root's structure changed, so no
+// cache is read again before it is rebuilt; a canvas leaving drops its own.
+void UISystem::ForgetComponents(const std::function<bool(const Component&)>& leaving) {
+    std::erase_if(targets_, [&](const auto& entry) { return leaving(*entry.first); });
+}
+
+const UISystem::RaycastTargets& UISystem::TargetsOf(Canvas& canvas) {
+    RaycastTargets& cache = targets_[&canvas];
+    const GameObject& root = canvas.transform().root()->gameObject();
+    if (cache.root == &root && cache.stamp == root.structureStamp()) return cache;
+    cache.root = &root;
+    cache.stamp = root.structureStamp();
+    cache.groups.clear();
+    cache.targets.clear();
+    auto enterGroup = [&](int parent, const CanvasGroup& group) {
+        cache.groups.push_back({&group, parent});
+        return static_cast<int>(cache.groups.size()) - 1;
+    };
+    auto graphic = [&](Graphic& g, int group) { cache.targets.push_back({&g, group}); };
+    auto renderable = [](Renderable&, int) {};
+    Walk(canvas.gameObject(), -1, enterGroup, graphic, renderable);
+    return cache;
 }
 
 void UISystem::SortRoots() {
