@@ -57,17 +57,19 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
 
+    // By the components' reflected types where T has one of its own (see
+    // reflect::As): lookups run every frame.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = reflect::As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = reflect::As<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first, this object first; inactive objects only when asked.

@@ -170,7 +170,7 @@ std::vector<std::unique_ptr<GameObject>> World::CopyDetached(const GameObject& o
         for (std::size_t i = 1; i < source->components_.size(); ++i) {
             const Component& sc = *source->components_[i];
             std::unique_ptr<reflect::Reflected> made = sc.GetType().Create();
-            auto* component = dynamic_cast<Component*>(made.get());
+            auto* component = reflect::As<Component>(made.get());
             if (!component || typeid(*component) != typeid(sc)) {
                 uncopyable.push_back({sc.GetType().name(), source->name()});
                 continue;
@@ -329,15 +329,15 @@ void World::OnEnabledChanged(Component& component) {
 
 void World::Destroy(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (auto* go = reflect::As<GameObject>(object)) {
         if (!go->inWorld_) {
             Log::Error("[World] Destroying a template object is not allowed: " + go->name());
             return;
         }
         go->destroyDirect_ = true;
         MarkDestroyed(*go, true);
-    } else if (auto* component = dynamic_cast<Component*>(object)) {
-        if (dynamic_cast<Transform*>(component)) {
+    } else if (auto* component = reflect::As<Component>(object)) {
+        if (reflect::As<Transform>(component)) {
             Log::Error("[World] A transform cannot be destroyed; destroy its object instead");
             return;
         }
@@ -351,10 +351,10 @@ void World::Destroy(Object* object) {
 
 void World::DestroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (auto* go = reflect::As<GameObject>(object)) {
         if (go->inWorld_) DestroyNow({go});
-    } else if (auto* component = dynamic_cast<Component*>(object)) {
-        if (!dynamic_cast<Transform*>(component)) DestroyComponentNow(*component);
+    } else if (auto* component = reflect::As<Component>(object)) {
+        if (!reflect::As<Transform>(component)) DestroyComponentNow(*component);
     }
 }
 
@@ -447,9 +447,9 @@ void World::DestroyPending() {
         for (auto& ref : batch) {
             Object* object = ref.get();
             if (!object) continue;
-            if (auto* go = dynamic_cast<GameObject*>(object)) {
+            if (auto* go = reflect::As<GameObject>(object)) {
                 objects.push_back(go);
-            } else if (auto* component = dynamic_cast<Component*>(object)) {
+            } else if (auto* component = reflect::As<Component>(object)) {
                 DestroyNow(objects);
                 objects.clear();
                 if (ref) DestroyComponentNow(*component);

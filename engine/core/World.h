@@ -250,7 +250,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     for (Component* c : components_) {
         if (!c || !c->gameObject_->inWorld_) continue;
         if (!includeInactive && !c->gameObject_->activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = reflect::As<T>(c)) out.push_back(t);
     }
     return out;
 }
@@ -260,7 +260,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
     for (Component* c : components_) {
         if (!c || !c->gameObject_->inWorld_) continue;
         if (!includeInactive && !c->gameObject_->activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = reflect::As<T>(c)) return t;
     }
     return nullptr;
 }

@@ -285,6 +285,7 @@ struct Registrar {
 
 #define PARCEL_TYPE_MADE_BY(Class, Base, factory)                                                      \
 public:                                                                                                \
+    using ReflectedSelf = Class; /* see reflect::DeclaresOwnType */                                    \
     static const ::engine::reflect::TypeInfo& StaticType() {                                           \
         /* Type checks walk the reflected chain, so it must follow the C++ one. */                     \
         static_assert(std::is_base_of_v<Base, Class>, #Class " must derive from the base it names");  \

@@ -28,12 +28,6 @@ const FieldInfo* TypeInfo::FindField(const std::string& name) const {
     return nullptr;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-    for (const TypeInfo* type = this; type; type = type->base_)
-        if (type == &other) return true;
-    return false;
-}
-
 void TypeRegistry::Register(const TypeInfo& type) {
     auto [it, inserted] = Registry().emplace(type.name(), &type);
     if (!inserted && it->second != &type) {

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -97,7 +98,12 @@ public:
     // All fields, the base classes' first.
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const FieldInfo* FindField(const std::string& name) const;
-    bool IsA(const TypeInfo& other) const;
+    // This type or one of its bases. Inline: component lookups ask it often.
+    bool IsA(const TypeInfo& other) const {
+        for (const TypeInfo* type = this; type; type = type->base_)
+            if (type == &other) return true;
+        return false;
+    }
     // Null for abstract types.
     std::unique_ptr<Reflected> Create() const { return factory_ ? factory_() : nullptr; }
     bool creatable() const { return static_cast<bool>(factory_); }
@@ -108,6 +114,25 @@ private:
     std::function<std::unique_ptr<Reflected>()> factory_;
     std::vector<FieldInfo> fields_;
 };
+
+// Whether T declares its reflected type itself (rather than inheriting its
+// base's), so that an object's reflected type chain tells whether it is a T.
+template <class T>
+concept DeclaresOwnType = requires { typename T::ReflectedSelf; } && std::is_same_v<typename T::ReflectedSelf, T>;
+
+// The object as a T, or null. When T declares its own reflected type this
+// walks the object's type chain (a few pointer comparisons); otherwise, as
+// for an interface, it asks the C++ runtime. An object whose class declares
+// no type of its own carries its nearest reflected base's, which is a T
+// exactly when that class is.
+template <class T, class From>
+T* As(From* object) {
+    if (!object) return nullptr;
+    if constexpr (DeclaresOwnType<T> && std::is_base_of_v<From, T>)
+        return object->GetType().IsA(T::StaticType()) ? static_cast<T*>(object) : nullptr;
+    else
+        return dynamic_cast<T*>(object);
+}
 
 // Types known by name (to scene files and to record-class settings).
 class TypeRegistry {
