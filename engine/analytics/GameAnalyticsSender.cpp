@@ -142,6 +142,11 @@ void GameAnalyticsSender::Block(LogType type, const std::string& line) {
     log_(type, line);
 }
 
+void GameAnalyticsSender::CheckpointIfDue() {
+    std::string error;
+    if (!queue_.CheckpointIfDue(kCommitsPerCheckpoint, error)) log_(LogType::Error, error);
+}
+
 void GameAnalyticsSender::Answer(long status, const std::string& body, const std::string& failure) {
     const Awaiting answered = std::exchange(awaiting_, Awaiting::Nothing);
     if (answered == Awaiting::Init) {

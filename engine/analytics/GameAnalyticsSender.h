@@ -74,6 +74,11 @@ public:
     // The answer to the last Post: status 0 when none came, with the
     // transport's failure text.
     void Answer(long status, const std::string& body, const std::string& failure);
+    // Writes the queue's journal back into its file once kCommitsPerCheckpoint
+    // commits went into it; a failure is a logged error. The transport calls it
+    // before each step and while it waits, so that events queued while the
+    // collector is away are written back too.
+    void CheckpointIfDue();
 
     bool blocked() const { return blocked_; }
     bool awaitingAnswer() const { return awaiting_ != Awaiting::Nothing; }

@@ -231,11 +231,6 @@ void GameAnalyticsHttpClient::WorkerLog(LogType type, std::string line) {
     hasPendingLog_.store(true, std::memory_order_release);
 }
 
-void GameAnalyticsHttpClient::CheckpointIfDue() {
-    std::string error;
-    if (!events_.queue().CheckpointIfDue(kCommitsPerCheckpoint, error)) WorkerLog(LogType::Error, error);
-}
-
 bool GameAnalyticsHttpClient::WaitUntil(SteadyClock::time_point until) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -244,7 +239,7 @@ bool GameAnalyticsHttpClient::WaitUntil(SteadyClock::time_point until) {
         wake_.wait_until(lock, until);
         // Events queued while the collector is away still need their journal written back.
         lock.unlock();
-        CheckpointIfDue();
+        sender_.CheckpointIfDue();
         lock.lock();
     }
 }
@@ -305,7 +300,7 @@ bool GameAnalyticsHttpClient::PastStopDeadline() {
 bool GameAnalyticsHttpClient::SendWhatIsQueued() {
     for (;;) {
         if (PastStopDeadline()) return false;
-        CheckpointIfDue();
+        sender_.CheckpointIfDue();
         const GameAnalyticsSender::Step step = sender_.Next();
         switch (step.kind) {
             case GameAnalyticsSender::Step::Kind::Post: {
@@ -343,7 +338,7 @@ void GameAnalyticsHttpClient::Run() {
         }
         // A blocked sender sends nothing, but the queue's journal is still written back.
         if (sender_.blocked()) {
-            CheckpointIfDue();
+            sender_.CheckpointIfDue();
             continue;
         }
         if (!SendWhatIsQueued()) break;

@@ -91,7 +91,6 @@ private:
     void WorkerLog(LogType type, std::string line);
     bool WaitUntil(std::chrono::steady_clock::time_point until);
     bool PastStopDeadline();
-    void CheckpointIfDue();
 
     GameAnalyticsSettings settings_;
     GameAnalyticsOptions options_;

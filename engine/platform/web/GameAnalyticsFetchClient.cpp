@@ -134,8 +134,7 @@ public:
     // Sends the next request unless one is under way or a retry is waiting.
     void Wake() {
         // Events queued while the collector is away still need their journal written back.
-        std::string error;
-        if (!events_.queue().CheckpointIfDue(kCommitsPerCheckpoint, error)) Log::Error(std::string(kLogPrefix) + error);
+        sender_.CheckpointIfDue();
         if (sender_.awaitingAnswer() || waiting_ || closing_) return;
         const GameAnalyticsSender::Step step = sender_.Next();
         switch (step.kind) {

@@ -104,6 +104,25 @@ TEST_F(GameAnalyticsSenderTest, InitComesFirstThenBatchesInQueueOrderUntilTheQue
     EXPECT_EQ(SendAll(), (std::vector<std::vector<int>>{{11}}));
 }
 
+// The queue never writes its journal back by itself: the sender does, once
+// enough commits have gone into it, whatever the collector is doing.
+TEST_F(GameAnalyticsSenderTest, TheJournalIsWrittenBackOnceEnoughCommitsWentIn) {
+    const fs::path file = dir / "queue.db";
+    Queue(1, engine::ga::kCommitsPerCheckpoint - 1);
+    const auto before = fs::file_size(file);
+    Sender().CheckpointIfDue();
+    EXPECT_EQ(fs::file_size(file), before) << "not due yet: the events are only in the journal";
+    Queue(engine::ga::kCommitsPerCheckpoint, engine::ga::kCommitsPerCheckpoint);
+    Sender().CheckpointIfDue();
+    const auto after = fs::file_size(file);
+    EXPECT_GT(after, before) << "the journal's pages are in the file";
+    // The count starts over: one more commit is not due again.
+    Queue(engine::ga::kCommitsPerCheckpoint + 1, engine::ga::kCommitsPerCheckpoint + 200);
+    Sender().CheckpointIfDue();
+    EXPECT_EQ(fs::file_size(file), after);
+    EXPECT_EQ(Logged(LogType::Error), 0);
+}
+
 TEST_F(GameAnalyticsSenderTest, TheInitClockOffsetCorrectsEveryClientTimestamp) {
     Queue(1, 1);
     PassInit(R"({"enabled":true,"server_ts":)" + std::to_string(engine::ga::NowUnix() + 3600) + "}");
