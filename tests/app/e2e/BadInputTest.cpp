@@ -22,7 +22,6 @@
 #include <sqlite3.h>
 
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/StopSignal.h"
 
 extern char** environ;
 
@@ -44,9 +43,6 @@ struct AssetRoot {
             ::unsetenv("PARCEL_ASSETS");
     }
 };
-
-// How long a stop signal leaves the frames, as its line says it.
-std::string GraceText() { return std::to_string(static_cast<int>(engine::StopSignal::kGraceSeconds * 1000)) + " ms"; }
 
 // With --verbose, the line that says the first frame is done and a stop signal is heard.
 const char* kRunning = "[Parcel] Running:";
@@ -234,8 +230,9 @@ TEST_F(BadInputTest, AStopSignalEndsARunWhoseFramesRunLong) {
         const std::string out = Output();
         const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
         const bool ordinary = out.find("[Parcel] Stopped by " + name + "; the quit step's save is done.") != std::string::npos;
-        const bool cut = out.find("[StopSignal] " + name + ": the run did not reach its quit step within " +
-                                  GraceText() + " (a frame ran long), so it ends now;") != std::string::npos;
+        // Cut by either bound: the frame's work, or a frame stuck waiting.
+        const bool cut =
+            out.find("[StopSignal] " + name + ": the run did not reach its quit step within ") != std::string::npos;
         EXPECT_NE(ordinary, cut) << out;
         // Cut short before the quit step, the run does not end as a success.
         EXPECT_EQ(*code, cut ? 1 : 0) << out;
