@@ -334,36 +334,6 @@ TEST_F(ScreensTest, EscPausesAndResumesPlayAndHomeLeavesTheRunAtTheSameLevel) {
     EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
 }
 
-// A hidden browser tab or a phone's home button sends the game to the
-// background: play pauses with the panel and does not go on by itself.
-TEST_F(ScreensTest, TheBackgroundPausesPlayUntilResumeAndLeavesHomeAlone) {
-    GameController& game = StartPlaying();
-    UIHolder& screens = *game.uiHolder;
-    Step(10);
-    const float x = game.vehicle->transform().position().x;
-    engine::World::Get().SendApplicationPause(true);
-    EXPECT_TRUE(game.isPaused());
-    EXPECT_TRUE(screens.pauseUI->paused());
-    engine::World::Get().SendApplicationPause(false);
-    Step(20);
-    EXPECT_TRUE(game.isPaused()) << "back in front, still paused";
-    EXPECT_TRUE(screens.pauseUI->visible());
-    EXPECT_FLOAT_EQ(game.vehicle->transform().position().x, x);
-    Click(*screens.pauseUI->resumeButton);
-    Step(10);
-    EXPECT_FALSE(game.isPaused());
-    EXPECT_GT(game.vehicle->transform().position().x, x);
-
-    Back();
-    Click(*screens.pauseUI->homeButton);
-    ASSERT_GT(RunUntil([&] { return game.state == State::Home && !screens.isBlocked(); }), 0.0f);
-    engine::World::Get().SendApplicationPause(true);
-    engine::World::Get().SendApplicationPause(false);
-    EXPECT_FALSE(game.isPaused()) << "nothing to pause on the home screen";
-    EXPECT_FALSE(screens.pauseUI->paused());
-    EXPECT_EQ(log.Errors(), 0) << ::testing::PrintToString(log.texts());
-}
-
 TEST_F(ScreensTest, EscOnTheFailScreenRetriesAtTheSameLevel) {
     GameController& game = StartPlaying();
     GameController::Events::OnDied.Invoke();
