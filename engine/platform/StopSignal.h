@@ -18,7 +18,9 @@
 // cannot land is reported as such and the exit code says so, never cut off
 // half-way by a second clock.
 //
-// The browser has no signals: its host never installs this.
+// Each platform backend defines it: desktop/StopSignal.cpp with POSIX
+// signals and a watchdog thread; a browser page has no signals, and there
+// nothing is ever requested (web/StopSignal.cpp).
 
 #include <atomic>
 
