@@ -6,6 +6,7 @@
 // nothing but SDL and OpenGL. Written and read by the same build on the same
 // machine, so the layout is the machine's own.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -100,7 +101,13 @@ struct Frame {
 // Reading and writing: plain values, and vectors of them behind their length.
 class File {
 public:
-    File(const std::string& path, bool write) : write_(write), file_(std::fopen(path.c_str(), write ? "wb" : "rb")) {}
+    File(const std::string& path, bool write) : write_(write), file_(std::fopen(path.c_str(), write ? "wb" : "rb")) {
+        if (file_ && !write_ && std::fseek(file_, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file_);
+            left_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+            std::rewind(file_);
+        }
+    }
     ~File() {
         if (file_) std::fclose(file_);
     }
@@ -118,7 +125,8 @@ public:
         std::uint64_t n = values.size();
         Value(n);
         if (!write_) {
-            if (!ok() || n > (std::uint64_t{1} << 32)) return Fail();
+            // A count the rest of the file cannot hold is a broken record, not an allocation to try.
+            if (!ok() || n > left_ / std::max<std::size_t>(sizeof(T), 1)) return Fail();
             values.resize(n);
         }
         if constexpr (std::is_trivially_copyable_v<T>) {
@@ -172,11 +180,13 @@ private:
         if (!ok() || size == 0) return;
         const std::size_t done = write_ ? std::fwrite(data, 1, size, file_) : std::fread(data, 1, size, file_);
         if (done != size) Fail();
+        if (!write_) left_ -= std::min<std::uint64_t>(left_, done);
     }
 
     bool write_;
     std::FILE* file_;
     bool ok_ = true;
+    std::uint64_t left_ = 0;  // bytes not yet read
 };
 
 inline bool Save(const std::string& path, Frame frame) {
