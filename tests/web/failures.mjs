@@ -22,7 +22,7 @@ async function failureShown(page, timeoutMs = 60000) {
 // as expected; an uncaught error is still a fault.
 const consoleLines = /^(?!uncaught: )/;
 
-export default function ({ test, check, shots }) {
+export default function ({ test, check, shots, FIXED_DT }) {
   test("a start-up failure shows its reason in the page, in the player's language", async (browser, url) => {
     const cases = [
       { query: "?scene=NoSuchScene", kind: "start", message: "The game could not start", reason: /NoSuchScene/ },
@@ -73,7 +73,9 @@ export default function ({ test, check, shots }) {
   });
 
   test("an uncaught error during play stops the game and shows it, with its reason", async (browser, url) => {
-    const page = await openPage(browser, url, { viewport: PHONE, expect: [/planted fault/] });
+    // On a fixed frame time, as every page that taps: a button takes a tap of
+    // at most half a second of game time, longer than a frame of a busy machine.
+    const page = await openPage(browser, url + `?fixed-dt=${FIXED_DT}`, { viewport: PHONE, expect: [/planted fault/] });
     await waitFor(page, () => window.parcelProbe && !!window.parcelProbe().buttons["Play Button"], null, 120000);
     // The browser's mixer fails in the middle of a frame, as a broken sound call would.
     await page.evaluate(() => {
@@ -84,7 +86,9 @@ export default function ({ test, check, shots }) {
     const r = await page.evaluate(() => { const c = Module.canvas.getBoundingClientRect(); return [c.left, c.top, c.width]; });
     const k = r[2] / seen.screen.width;
     await tap(page, r[0] + (b.x + b.width / 2) * k, r[1] + (b.y + b.height / 2) * k);
-    const shown = await failureShown(page, 30000);
+    const shown = await failureShown(page, 30000).catch(async (e) => {
+      throw new Error(`${e.message}; the game after the tap: ` + JSON.stringify(await page.evaluate(() => window.parcelProbe())));
+    });
     check(shown.kind === "crash" && shown.text.includes("The game stopped because of an error"),
       "the page shows " + JSON.stringify(shown.text));
     check(/planted fault/.test(shown.reason), "the reason shown is " + JSON.stringify(shown.reason));
