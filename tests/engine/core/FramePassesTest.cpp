@@ -2,16 +2,12 @@
 // creation order, whatever happens to them during a pass, and whichever of
 // the moments their classes override.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../../support/EngineFixture.h"
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/loop/FrameLoop.h"
 
 namespace {
 
@@ -66,16 +62,11 @@ class Inert : public engine::Component {
     PARCEL_TYPE(Inert, ::engine::Component)
 };
 
-class FramePassesTest : public ::testing::Test {
+class FramePassesTest : public EngineFixture {
 protected:
-    void SetUp() override {
-        engine::FrameLoop::Reset();
+    void ResetEngine() override {
+        EngineFixture::ResetEngine();
         g_trace.clear();
-        engine::Log::SetSink([](engine::LogType, const std::string&) {});
-    }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::Log::SetSink(nullptr);
     }
     Stepper* Add(const std::string& label, GameObject* object = nullptr) {
         if (!object) object = engine::World::Get().CreateGameObject(label);
@@ -142,7 +133,7 @@ TEST_F(FramePassesTest, ChangesDuringThePassTakeEffectAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        ResetEngine();
         Stepper* before = Add("b");
         Stepper* self = Add("m");
         Stepper* after = Add("a");
@@ -181,7 +172,7 @@ TEST_F(FramePassesTest, ComponentsAddedDuringAPass) {
     EXPECT_EQ(Frame(), "u:start u:update");
     EXPECT_EQ(Frame(), "x:start u:update x:update");
 
-    SetUp();
+    ResetEngine();
     Stepper* starter = Add("s");
     starter->onStart = [&] { Add("y", &starter->gameObject()); };
     EXPECT_EQ(Frame(), "s:start y:start s:update y:update");
