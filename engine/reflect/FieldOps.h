@@ -191,6 +191,19 @@ public:
         };
         return *this;
     }
+    // A field whose value must also pass check when read: a file it names must
+    // exist and load, say. check raises ReadError.
+    template <class Owner, class V>
+    Fields& operator()(const char* name, V Owner::*member, void (*check)(const V&)) {
+        (*this)(name, member);
+        fields_.back().read = [member, check](void* object, const Json& in, ReadContext& context) {
+            V value{};
+            FieldOps<V>::Read(value, in, context);
+            check(value);
+            static_cast<C*>(object)->*member = std::move(value);
+        };
+        return *this;
+    }
     // A property of numbers that must lie within range.
     template <class V>
     Fields& property(const char* name, V (C::*getter)() const, void (C::*setter)(V),

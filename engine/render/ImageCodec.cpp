@@ -117,24 +117,23 @@ bool WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-bool ReadAllBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+bool ReadAllBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
     out.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        Log::Error("Could not open \"" + path + "\" for reading: " + std::strerror(errno));
+    auto fail = [&](const char* doing, int errorNumber) {
+        out.clear();
+        if (error) *error = std::string("cannot ") + doing + " the file: " + std::strerror(errorNumber);
+        else Log::Error(std::string("Could not ") + doing + " \"" + path + "\": " + std::strerror(errorNumber));
         return false;
-    }
+    };
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return fail("open", errno);
     std::uint8_t buffer[16384];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + n);
     const bool failed = std::ferror(file) != 0;
     const int readErrno = errno;
     std::fclose(file);
-    if (failed) {
-        Log::Error("Could not read \"" + path + "\": " + std::strerror(readErrno));
-        out.clear();
-        return false;
-    }
+    if (failed) return fail("read", readErrno);
     return true;
 }
 

@@ -39,7 +39,8 @@ std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std
 // cannot be opened or fully written.
 bool WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Reads a whole file into `out`. Returns false and logs an error on failure.
-bool ReadAllBytes(const std::string& path, std::vector<std::uint8_t>& out);
+// Reads a whole file into `out`. Returns false on failure and logs an error,
+// or, when `error` is given, puts the reason there instead.
+bool ReadAllBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error = nullptr);
 
 }  // namespace engine

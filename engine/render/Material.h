@@ -21,6 +21,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/NamedEnum.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace engine {
 
@@ -60,7 +61,7 @@ public:
     BlendMode blend = BlendMode::Alpha;
 
     static void Describe(reflect::Fields<Material>& f) {
-        f("shader", &Material::shader)("color", &Material::color)("texture", &Material::texture)(
+        f("shader", &Material::shader)("color", &Material::color)("texture", &Material::texture, &TextureLibrary::CheckFile)(
             "floats", &Material::floats)("transparent", &Material::transparent)("blend", &Material::blend);
     }
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 void SpriteRenderer::Describe(reflect::Fields<SpriteRenderer>& f) {
-    f("color", &SpriteRenderer::color)("visible", &SpriteRenderer::visible)("texture", &SpriteRenderer::texture)(
+    f("color", &SpriteRenderer::color)("visible", &SpriteRenderer::visible)("texture", &SpriteRenderer::texture, &TextureLibrary::CheckFile)(
         "size", &SpriteRenderer::size)("faceCamera", &SpriteRenderer::faceCamera)(
         "material", &SpriteRenderer::material)("castShadows", &SpriteRenderer::castShadows);
 }

@@ -95,16 +95,22 @@ std::unique_ptr<Texture2D> Texture2D::LoadImage(std::span<const std::uint8_t> by
     return image ? FromImage(std::move(*image)) : nullptr;
 }
 
-std::unique_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
+std::unique_ptr<Texture2D> Texture2D::ReadFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadAllBytes(path, bytes)) return nullptr;
     std::string reason;
+    if (!ReadAllBytes(path, bytes, &reason)) throw reflect::ReadError(path + ": " + reason);
     auto image = DecodeImage(bytes, &reason);
-    if (!image) {
-        Log::Error("Could not decode image \"" + path + "\": " + reason);
+    if (!image) throw reflect::ReadError(path + ": not a PNG or JPEG image, or a damaged one (" + reason + ")");
+    return FromImage(std::move(*image));
+}
+
+std::unique_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
+    try {
+        return ReadFile(path);
+    } catch (const reflect::ReadError& e) {
+        Log::Error(e.what());
         return nullptr;
     }
-    return FromImage(std::move(*image));
 }
 
 PARCEL_REGISTER_TYPE(Texture2D)

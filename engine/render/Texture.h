@@ -66,7 +66,10 @@ public:
 
     // Decodes a PNG or JPEG into a new, applied texture; null when the bytes are no such image.
     static std::unique_ptr<Texture2D> LoadImage(std::span<const std::uint8_t> bytes);
-    // Reads and decodes a file; null (and an error logged) on failure.
+    // Reads and decodes a PNG or JPEG file; a missing, cut or undecodable file
+    // raises reflect::ReadError naming the file and what is wrong with it.
+    static std::unique_ptr<Texture2D> ReadFile(const std::string& path);
+    // The same, but null (and the error logged) on failure.
     static std::unique_ptr<Texture2D> LoadFromFile(const std::string& path);
 
     // The renderer installs these: upload on Apply(), release when a texture

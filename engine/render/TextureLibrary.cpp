@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/World.h"
@@ -13,7 +14,19 @@ struct LoadedTextures final : WorldExtension {
     std::map<std::string, std::unique_ptr<Texture2D>> byPath;
 };
 std::map<std::string, std::unique_ptr<Texture2D>>& Loaded() { return World::Get().Extension<LoadedTextures>().byPath; }
+std::set<std::string>& CheckedFiles() {
+    static std::set<std::string> files;
+    return files;
+}
 }  // namespace
+
+void TextureLibrary::CheckFile(const std::string& path) {
+    if (path.empty()) return;
+    const std::string file = Assets::PathOf(path);
+    if (CheckedFiles().count(file)) return;
+    Texture2D::ReadFile(file);
+    CheckedFiles().insert(file);
+}
 
 const Texture2D* TextureLibrary::Get(const std::string& path) {
     if (path.empty()) return nullptr;

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ const Texture2D* SpriteTexture(const std::string& path) {
 }
 }  // namespace
 
-void Image::Describe(reflect::Fields<Image>& f) { f("sprite", &Image::sprite)("material", &Image::material); }
+void Image::Describe(reflect::Fields<Image>& f) { f("sprite", &Image::sprite, &TextureLibrary::CheckFile)("material", &Image::material); }
 
 const Texture2D* Image::texture() const {
     if (const Texture2D* own = texture_.get()) return own;

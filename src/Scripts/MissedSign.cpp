@@ -8,10 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/tween/Tweens.h"
 
 void MissedSign::Describe(engine::reflect::Fields<MissedSign>& f) {
-    f("goal", &MissedSign::goal)("mark", &MissedSign::mark)("arrowTexture", &MissedSign::arrowTexture)(
+    f("goal", &MissedSign::goal)("mark", &MissedSign::mark)("arrowTexture", &MissedSign::arrowTexture, &engine::TextureLibrary::CheckFile)(
         "arrowGrey", &MissedSign::arrowGrey)(
         "dropHeight", &MissedSign::dropHeight)("dropTime", &MissedSign::dropTime)("markScale", &MissedSign::markScale)(
         "popTime", &MissedSign::popTime);

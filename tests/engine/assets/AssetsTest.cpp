@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "../../support/EngineFixture.h"
@@ -313,6 +315,47 @@ TEST_F(AssetsTest, BadInputIsAReadErrorNamingTheFile) {
         files["Scenes/Broken.json"] = c.scene;
         const std::string message = LoadMessage(files);
         for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
+        EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
+    }
+}
+
+TEST_F(AssetsTest, APictureThatIsMissingOrDoesNotDecodeStopsTheLoadNamingTheFile) {
+    std::ifstream in(std::string(PARCEL_SOURCE_DIR) + "/assets/Textures/Star.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 64u);
+    struct Case {
+        const char* name;
+        const char* component;  // a field of each kind that names a picture
+        const char* field;
+        std::optional<std::string> bytes;  // none: no such file
+        std::vector<std::string> mentions;  // empty: the scene loads
+    };
+    const Case cases[] = {
+        {"whole", "Image", "sprite", png, {}},
+        {"missing", "Image", "sprite", std::nullopt, {"cannot open the file", "No such file"}},
+        {"missing", "SpriteRenderer", "texture", std::nullopt, {"cannot open the file"}},
+        {"cut short", "Image", "sprite", png.substr(0, png.size() / 2), {"not a PNG or JPEG image"}},
+        {"not a picture", "SpriteRenderer", "texture", "just some text", {"not a PNG or JPEG image"}},
+        {"empty", "Image", "sprite", "", {"not a PNG or JPEG image"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.component);
+        engine::FrameLoop::Reset();
+        // Each case a file of its own: a file checked once is not checked again.
+        const std::string picture = std::string("Textures/") + c.name + "-" + c.component + ".png";
+        std::map<std::string, std::string> files = {
+            {"Scenes/Broken.json", std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + c.component +
+                                       R"(", "fields": {")" + c.field + R"(": ")" + picture + R"("}}]}]})"}};
+        if (c.bytes) files[picture] = *c.bytes;
+        const std::string message = LoadMessage(files);
+        if (c.mentions.empty()) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(engine::World::Get().objectCount(), 1u);
+            continue;
+        }
+        for (const std::string& m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
+        for (const std::string m : {std::string("Broken.json: object 'A'"), std::string("field '") + c.field + "'", picture})
+            EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
         EXPECT_EQ(engine::World::Get().objectCount(), 0u) << "no half scene is left running";
     }
 }
