@@ -21,14 +21,22 @@ namespace {
 
 // Canvas units on the 1080 x 1920 reference.
 constexpr float kPanelWidth = 960.0f;
-constexpr float kRowHeight = 190.0f;
-constexpr float kRowGap = 14.0f;
+// A row's lines: its title, how to earn it, and its state or count (with a
+// bar beside a count), inside a margin at the top and the bottom.
+constexpr float kRowMargin = 6.0f;
+constexpr float kTitleLine = 76.0f;
+constexpr float kHowLine = 124.0f;  // two lines, for the longer translations
+constexpr float kStatusLine = 66.0f;
+constexpr float kRowHeight = kRowMargin + kTitleLine + kHowLine + kStatusLine + kRowMargin;
+constexpr float kRowGap = 8.0f;
 constexpr float kTitleHeight = 190.0f;
 constexpr float kPlayerHeight = 70.0f;
 constexpr float kCloseHeight = 130.0f;
 constexpr float kCloseArea = 210.0f;  // the close button and the space around it
-constexpr float kMaxPanelHeight = 1840.0f;
+constexpr float kMaxPanelHeight = 1900.0f;  // inside the 1920 of the reference height
 constexpr int kSortingOrder = 1000;   // over the game's canvases
+constexpr float kStatusShare = 0.5f;  // the most of its line a row's state or count takes
+constexpr float kStatusGap = 36.0f;   // between a count and its bar
 
 // The game's panel look: a dark face, gold title, light text.
 const Color kBackdrop(0.0f, 0.0f, 0.0f, 0.6f);
@@ -61,6 +69,23 @@ Image& Fill(GameObject& object, Color color, bool raycastTarget = false) {
     image->color = color;
     image->raycastTarget = raycastTarget;
     return *image;
+}
+
+// The width a label's text takes on one line at its largest size, in canvas
+// units; the label is left as it was.
+float OneLineWidth(TextLabel& label) {
+    const bool autoSizing = label.enableAutoSizing, wrapping = label.enableWordWrapping;
+    const float size = label.fontSize;
+    label.enableAutoSizing = false;
+    label.enableWordWrapping = false;
+    label.fontSize = label.fontSizeMax;
+    label.Rebuild();
+    const float scale = label.GetComponent<RectTransform>()->canvasScale();
+    const float width = static_cast<float>(label.textLayout().width) / (scale > 0.0f ? scale : 1.0f);
+    label.enableAutoSizing = autoSizing;
+    label.enableWordWrapping = wrapping;
+    label.fontSize = size;
+    return width;
 }
 
 // "<done> / <goal> parcels" with its marks filled in.
@@ -192,15 +217,27 @@ void SocialAchievementsScreen::Build() {
         Fill(row, e.unlocked ? kRowUnlocked : kRowLocked);
         const float inner = kPanelWidth - 60 - 48;  // the row's width inside its margins
         const Color text = e.unlocked ? kText : kTextLocked;
-        label(Child(row, "Title", {0.5f, 1}, {0.5f, 1}, {-side * inner * 0.15f, -48}, {inner * 0.7f, 70}), e.title, 52,
-              text, start);
-        label(Child(row, "Status", {0.5f, 1}, {0.5f, 1}, {side * inner * 0.35f, -48}, {inner * 0.3f, 70}), e.status, 44,
-              e.unlocked ? kUnlocked : text, end);
-        label(Child(row, "How", {0.5f, 0}, {0.5f, 0}, {0, e.counted ? 68.0f : 50.0f}, {inner, 60}), e.howTo, 40,
-              e.unlocked ? kHowTo : kTextLocked, start);
+        // Three lines: the title across the row; how to earn it; then the
+        // state or count at the end, with the bar of a count filling the
+        // rest. A title and a count side by side run into each other, or
+        // both shrink, in the languages whose words are long.
+        label(Child(row, "Title", {0.5f, 1}, {0.5f, 1}, {0, -kTitleLine / 2 - kRowMargin}, {inner, kTitleLine}), e.title,
+              52, text, start);
+        label(Child(row, "How", {0.5f, 1}, {0.5f, 1}, {0, -kRowMargin - kTitleLine - kHowLine / 2}, {inner, kHowLine}),
+              e.howTo, 44, e.unlocked ? kHowTo : kTextLocked, start);
+        const float statusY = kRowMargin + kStatusLine / 2;
+        TextLabel& status = *label(Child(row, "Status", {0.5f, 0}, {0.5f, 0}, {0, statusY}, {inner * kStatusShare, kStatusLine}),
+                                   e.status, 46, e.unlocked ? kUnlocked : text, end);
+        // The state or count keeps the width it needs (and a little for the
+        // rounding to whole pixels), up to a share of the line.
+        const float statusWidth = std::min(OneLineWidth(status) + 4.0f, inner * kStatusShare);
+        status.GetComponent<RectTransform>()->set_anchoredPosition({side * (inner - statusWidth) / 2, statusY});
+        status.GetComponent<RectTransform>()->set_sizeDelta({statusWidth, kStatusLine});
         if (e.counted) {
             // A bar of the way done, filling from the start side.
-            GameObject& bar = Child(row, "Bar", {0.5f, 0}, {0.5f, 0}, {0, 22}, {inner, 16});
+            const float barWidth = inner - kStatusGap - statusWidth;
+            GameObject& bar = Child(row, "Bar", {0.5f, 0}, {0.5f, 0}, {-side * (inner - barWidth) / 2, statusY},
+                                    {barWidth, 16});
             Fill(bar, kBarBack);
             const float done = static_cast<float>(std::clamp(e.percent, 0.0, 100.0) / 100.0);
             if (done > 0.0f)

@@ -569,6 +569,28 @@ protected:
         label.Rebuild();
         return label.renderedFontSize() * label.GetComponent<engine::RectTransform>()->canvasScale();
     }
+    // The screen box of a label's drawn glyphs (empty when nothing draws).
+    static engine::Rect InkBox(engine::TextLabel& label) {
+        const engine::Texture2D* texture = label.Rebuild();
+        if (!texture) return {};
+        int x0 = texture->width(), y0 = texture->height(), x1 = 0, y1 = 0;
+        for (int y = 0; y < texture->height(); ++y)
+            for (int x = 0; x < texture->width(); ++x)
+                if (texture->GetPixel(x, y).a > 0) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x + 1);
+                    y1 = std::max(y1, y + 1);
+                }
+        if (x1 <= x0) return {};
+        const engine::Rect box = RectOf(label);
+        return {box.x + static_cast<float>(x0), box.y + static_cast<float>(y0), static_cast<float>(x1 - x0),
+                static_cast<float>(y1 - y0)};
+    }
+    static engine::Rect Grown(const engine::Rect& r, float by) {
+        return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+    }
+    static constexpr float kMinGapPixels = 6.0f;
     static void ExpectReadable(engine::TextLabel& label) {
         EXPECT_GE(Pixels(label), kMinTextPixels) << "'" << label.text() << "' on " << label.gameObject().name();
     }
@@ -713,6 +735,43 @@ TEST_F(ScreensLayoutTest, EveryLanguageReadsOnTheHomeScreenAndThePanels) {
                     << "'" << label->text() << "' on " << label->gameObject().name() << " shrinks to fit";
             }
         }
+        // The achievements screen: each row's title, how to earn it, its
+        // state or count and a count's bar, at their sizes and clear of
+        // each other.
+        Click(*game.uiHolder->homeUI->achievementsButton);
+        Step(2);
+        auto* awards = engine::FindObjectOfType<engine::SocialAchievementsScreen>();
+        ASSERT_NE(awards, nullptr);
+        const engine::Transform* panel = awards->transform().Find("Canvas/Panel");
+        ASSERT_NE(panel, nullptr);
+        int rows = 0, bars = 0;
+        for (int i = 0; i < panel->childCount(); ++i) {
+            const engine::Transform* row = panel->GetChild(i);
+            if (row->gameObject().name().rfind("Row ", 0) != 0) continue;
+            ++rows;
+            std::vector<std::pair<std::string, engine::Rect>> parts;
+            for (const char* part : {"Title", "How", "Status"}) {
+                engine::TextLabel* label = row->Find(part)->gameObject().GetComponent<engine::TextLabel>();
+                ExpectReadable(*label);
+                EXPECT_GE(label->renderedFontSize(), kFitShare * label->fontSizeMax)
+                    << "'" << label->text() << "' on " << row->gameObject().name() << " shrinks to fit";
+                const engine::Rect ink = InkBox(*label);
+                EXPECT_GT(ink.width, 0.0f) << "'" << label->text() << "' draws";
+                parts.emplace_back(part + std::string(" '") + label->text() + "'", ink);
+            }
+            if (const engine::Transform* bar = row->Find("Bar")) {
+                ++bars;
+                parts.emplace_back("bar", RectOf(bar->gameObject()));
+            }
+            for (std::size_t a = 0; a < parts.size(); ++a)
+                for (std::size_t b = a + 1; b < parts.size(); ++b)
+                    EXPECT_TRUE(Apart(Grown(parts[a].second, kMinGapPixels), parts[b].second))
+                        << parts[a].first << " and " << parts[b].first << " touch on " << row->gameObject().name();
+        }
+        EXPECT_EQ(rows, AchievementTracker::kKindCount);
+        EXPECT_GE(bars, 2) << "the counted achievements show their bars";
+        Back();
+        Step();
     }
 }
 
