@@ -194,8 +194,8 @@ void main() {
     float shade = (receives > 0.5 && d > 0.0) ? mix(1.0, Visible(), shadowStrength) : 1.0;
     vec3 h = normalize(l + normalize(eye - worldPos));
     float s1 = max(dot(n, h), 0.0), s3 = s1 * s1 * s1, s6 = s3 * s3, s12 = s6 * s6;
-    float spec = s12 * s12 * 0.12 * shade;  // the 24th power, without pow's log and exp
-    vec3 rgb = c.rgb * (mix(ambientGround, ambientSky, n.y * 0.5 + 0.5) + lightColor * d * shade) + lightColor * spec;
+    float shine = s12 * s12 * 0.12 * shade;  // the 24th power, without pow's log and exp
+    vec3 rgb = c.rgb * (mix(ambientGround, ambientSky, n.y * 0.5 + 0.5) + lightColor * d * shade) + lightColor * shine;
     float f = fog.z * clamp((distance(worldPos, eye) - fog.x) / max(fog.y - fog.x, 0.001), 0.0, 1.0);
     outColor = vec4(mix(rgb, fogColor, f), c.a);
 }
